@@ -1,0 +1,107 @@
+// Interface client : limites du véhicule, identification du client, puis
+// boucle du menu jusqu'au choix 9.
+#include <cstdio>
+
+#include "donnees/donnees.h"
+#include "client.h"
+
+static const Invite VOLUME = {
+	"Veuillez saisir la taille disponible du véhicule (en litres) : ",
+	"ERREUR : Veuillez entrer une taille de coffre valide (en litres) : ",
+	VIDER_PUIS_MESSAGE, false, nullptr};
+static const Invite CHARGE = {
+	"Veuillez saisir la charge maximale autorisée (en kg) : ",
+	"ERREUR : Veuillez entrer une charge maximale valide (en kg) : ",
+	VIDER_PUIS_MESSAGE, false, nullptr};
+static const Invite NUMERO = {
+	"Veuillez saisir votre numéro de client : ",
+	"ERREUR : Veuillez entrer un numéro de client valide : ",
+	VIDER_PUIS_MESSAGE, false, nullptr};
+static const Invite CHOIX = {"Vous choisissez: ",
+                             "Veuillez entrer un choix valide : ",
+                             VIDER_PUIS_MESSAGE, false, nullptr};
+
+void global_client()
+{
+	std::int32_t refArticle[TAILLE_MAX] = {};
+	float poidsArticle[TAILLE_MAX] = {};
+	float volumeArticle[TAILLE_MAX] = {};
+	float prixArticle[TAILLE_MAX] = {};
+	std::int32_t numClient[TAILLE_MAX] = {};
+	float cagnotte[TAILLE_MAX] = {};
+	std::int32_t suspendu[TAILLE_MAX] = {};
+	std::int32_t refPanier[TAILLE_MAX] = {};
+	std::int32_t qtePanier[TAILLE_MAX] = {};
+	std::int32_t nbPanier = 0;
+	float volumeDisponible = 0, chargeMax = 0;
+	std::int32_t numeroClient = 0, choix = 0;
+
+	std::int32_t nbArticles = chargementArticles(
+		refArticle, poidsArticle, volumeArticle, prixArticle, TAILLE_MAX);
+	std::int32_t nbClients =
+		charger_clients(numClient, cagnotte, suspendu, TAILLE_MAX);
+
+	saisirReel(VOLUME, &volumeDisponible);
+	saisirReel(CHARGE, &chargeMax);
+	saisirEntier(NUMERO, &numeroClient, ENTIER_MIN, ENTIER_MAX);
+
+	std::int32_t i = chercher(numClient, nbClients, numeroClient);
+	if (i < 0) {
+		std::printf("Client non trouvé. Impossible d'utiliser l'application.\n");
+		return;
+	}
+	if (suspendu[i] == 1) {
+		std::printf("Le client est suspendu et ne peut pas utiliser l'application.\n");
+		return;
+	}
+
+	for (;;) {
+		menu_client(&choix);
+		switch (choix) {
+		case 1:
+			affiche_recap_panier(refPanier, nbPanier, refArticle, poidsArticle,
+			                     volumeArticle, prixArticle, qtePanier);
+			break;
+		case 2:
+			ajouter_article_au_panier(
+				numeroClient, refArticle, poidsArticle, volumeArticle,
+				prixArticle, numClient, cagnotte, suspendu, nbArticles,
+				nbClients, volumeDisponible, chargeMax, refPanier, qtePanier,
+				&nbPanier);
+			break;
+		case 3:
+			supprimer_article_du_panier(refPanier, qtePanier, &nbPanier);
+			break;
+		case 4:
+			modifier_quantite_article_panier(refPanier, qtePanier, &nbPanier);
+			break;
+		case 5:
+			reinitialiser_panier(refPanier, qtePanier, &nbPanier);
+			break;
+		case 9:
+			std::printf("Au revoir !\n");
+			return;
+		default:
+			std::printf("Veuillez entrer un choix valide !\n");
+			break;
+		}
+	}
+}
+
+void menu_client(std::int32_t *choix)
+{
+	affiche_client();
+	saisirEntier(CHOIX, choix, 0, 9);
+}
+
+void affiche_client()
+{
+	afficheEntete();
+	std::printf("||\t1 : Afficher le récapitulatif du panier. \t \t || \n");
+	std::printf("||\t2 : Ajouter un article au panier. \t \t \t || \n");
+	std::printf("||\t3 : Supprimer un article du panier. \t \t \t || \n");
+	std::printf("||\t4 : Modifier la quantité d'un article du panier. \t || \n");
+	std::printf("||\t5 : Réinitialiser le panier. \t \t \t \t || \n");
+	std::printf("||\t9 : Quitter. \t \t \t \t \t \t || \n");
+	std::printf("+-----------------------------------------------------------------+\n");
+}

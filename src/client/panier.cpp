@@ -1,0 +1,197 @@
+// Opérations du panier : ajout d'une ligne (avec le crédit de cagnotte),
+// récapitulatif, suppression, changement de quantité, remise à zéro.
+#include <cstdio>
+
+#include "client.h"
+#include "donnees/donnees.h"
+
+static const char *const ERREUR_REFERENCE =
+	"ERREUR : Veuillez entrer une référence valide (nombre) : ";
+static const Invite REFERENCE = {"Entrez la référence de l'article : ",
+                                 ERREUR_REFERENCE, VIDER_PUIS_MESSAGE, true,
+                                 nullptr};
+static const Invite REFERENCE_A_SUPPRIMER = {
+	"Entrez la référence de l'article à supprimer : ", ERREUR_REFERENCE,
+	VIDER_PUIS_MESSAGE, true, nullptr};
+static const Invite QUANTITE_AJOUT = {
+	"Entrez la quantité : ",
+	"ERREUR : Veurillez entrer une quantité valide (nombre) : ",
+	VIDER_PUIS_MESSAGE, true, nullptr};
+static const Invite QUANTITE_NOUVELLE = {
+	"Entrez la quantité : ",
+	"ERREUR : Veuillez entrer une quantité valide (nombre) : ",
+	VIDER_PUIS_MESSAGE, true, nullptr};
+
+// Poids, volume et prix d'un article, à l'unité ou pour une ligne.
+struct Mesures {
+	float poids, volume, prix;
+};
+
+static Mesures article(const float *poidsArticle, const float *volumeArticle,
+                       const float *prixArticle, std::int32_t i)
+{
+	return {poidsArticle[i], volumeArticle[i], prixArticle[i]};
+}
+
+// Produits en simple précision, la quantité convertie en float.
+static Mesures ligne(Mesures unite, std::int32_t qte)
+{
+	float q = static_cast<float>(qte);
+	return {unite.poids * q, unite.volume * q, unite.prix * q};
+}
+
+static void afficheAjout(std::int32_t ref, std::int32_t qte, Mesures unite,
+                         Mesures total, float solde, float volumeDisponible,
+                         float chargeMax, const std::int32_t *refPanier,
+                         std::int32_t nbPanier)
+{
+	std::printf("Contenu du panier : ");
+	for (std::int32_t i = 0; i < nbPanier; i++)
+		std::printf("%d ", refPanier[i]);
+	std::printf("\n");
+	std::printf("Référence : %d\nQuantité : %d\n", ref, qte);
+	std::printf("Récap :\n");
+	std::printf("Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot   Cagnotte\n");
+	std::printf("%d   %d     %.2f        %.2f      %.2f     %.2f           %.2f      %.2f      %.2f\n",
+	            ref, qte, double(unite.poids), double(unite.volume),
+	            double(unite.prix), double(total.poids), double(total.volume),
+	            double(total.prix), double(solde));
+	std::printf("Prix total à payer: %.2f euros\n", double(total.prix));
+	std::printf("Cagnotte totale : %.2f euros\n", double(solde));
+	std::printf("Volume utilise : %.2f litres\n", double(total.volume));
+	std::printf("Volume restant : %.2f litres\n",
+	            double(volumeDisponible - total.volume));
+	std::printf("Charge Actuelle: %.2f kg\n", double(total.poids));
+	std::printf("Charge restante: %.2f kg\n", double(chargeMax - total.poids));
+}
+
+void ajouter_article_au_panier(std::int32_t numeroClient,
+                               const std::int32_t *refArticle,
+                               const float *poidsArticle,
+                               const float *volumeArticle,
+                               const float *prixArticle,
+                               const std::int32_t *numClient, float *cagnotte,
+                               const std::int32_t * /* suspendu */,
+                               std::int32_t nbArticles, std::int32_t nbClients,
+                               float volumeDisponible, float chargeMax,
+                               std::int32_t *refPanier, std::int32_t *qtePanier,
+                               std::int32_t *nbPanier)
+{
+	std::int32_t ref = 0, qte = 0;
+	saisirEntier(REFERENCE, &ref, ENTIER_MIN, ENTIER_MAX);
+	saisirEntier(QUANTITE_AJOUT, &qte, ENTIER_MIN, ENTIER_MAX);
+
+	std::int32_t a = chercher(refArticle, nbArticles, ref);
+	if (a < 0) {
+		std::printf("Article non trouvé. Veuillez entrer une référence valide.\n");
+		return;
+	}
+	if (chercher(refPanier, *nbPanier, ref) >= 0) {
+		std::printf("Cet article est déjà dans le panier.\n");
+		return;
+	}
+	// Seule la nouvelle ligne est comparée aux limites du véhicule.
+	Mesures unite = article(poidsArticle, volumeArticle, prixArticle, a);
+	Mesures total = ligne(unite, qte);
+	if (total.poids > chargeMax) {
+		std::printf("Désolé, dépassement de la charge autorisée.\n");
+		return;
+	}
+	if (total.volume > volumeDisponible) {
+		std::printf("Désolé, dépassement du volume autorisé.\n");
+		return;
+	}
+
+	float solde = 0;
+	std::int32_t c = chercher(numClient, nbClients, numeroClient);
+	if (c >= 0) {
+		cagnotte[c] = static_cast<float>(0.1 * double(total.prix) +
+		                                 double(cagnotte[c]));
+		solde = cagnotte[c];
+	}
+	refPanier[*nbPanier] = ref;
+	qtePanier[*nbPanier] = qte;
+	(*nbPanier)++;
+	afficheAjout(ref, qte, unite, total, solde, volumeDisponible, chargeMax,
+	             refPanier, *nbPanier);
+}
+
+// Les totaux du panier entier ; la recherche parcourt toute la capacité de
+// la table, les références du panier venant toutes des articles chargés.
+void affiche_recap_panier(const std::int32_t *refPanier, std::int32_t nbPanier,
+                          const std::int32_t *refArticle,
+                          const float *poidsArticle, const float *volumeArticle,
+                          const float *prixArticle,
+                          const std::int32_t *qtePanier)
+{
+	Mesures somme = {0, 0, 0};
+	std::printf("Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n");
+	for (std::int32_t i = 0; i < nbPanier; i++) {
+		std::int32_t a = chercher(refArticle, TAILLE_MAX, refPanier[i]);
+		if (a < 0) {
+			std::printf("Article non trouvé. Veuillez entrer une référence valide.\n");
+			return;
+		}
+		Mesures unite = article(poidsArticle, volumeArticle, prixArticle, a);
+		Mesures total = ligne(unite, qtePanier[i]);
+		std::printf("%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n",
+		            refPanier[i], qtePanier[i], double(unite.poids),
+		            double(unite.volume), double(unite.prix),
+		            double(total.poids), double(total.volume),
+		            double(total.prix));
+		somme.poids += total.poids;
+		somme.volume += total.volume;
+		somme.prix += total.prix;
+	}
+	std::printf("Prix total à payer: %.2f euros\n", double(somme.prix));
+	std::printf("Volume utilise : %.2f litres\n", double(somme.volume));
+	std::printf("Charge Actuelle: %.2f kg\n", double(somme.poids));
+}
+
+static std::int32_t ligneDuPanier(const Invite &invite,
+                                  const std::int32_t *refPanier,
+                                  std::int32_t nbPanier)
+{
+	std::int32_t ref = 0;
+	saisirEntier(invite, &ref, ENTIER_MIN, ENTIER_MAX);
+	std::int32_t i = chercher(refPanier, nbPanier, ref);
+	if (i < 0)
+		std::printf("Article non trouvé dans le panier. Veuillez entrer une référence valide.\n");
+	return i;
+}
+
+void supprimer_article_du_panier(std::int32_t *refPanier,
+                                 std::int32_t *qtePanier,
+                                 std::int32_t *nbPanier)
+{
+	std::int32_t i = ligneDuPanier(REFERENCE_A_SUPPRIMER, refPanier, *nbPanier);
+	if (i < 0)
+		return;
+	for (std::int32_t k = i; k < *nbPanier - 1; k++) {
+		refPanier[k] = refPanier[k + 1];
+		qtePanier[k] = qtePanier[k + 1];
+	}
+	(*nbPanier)--;
+	std::printf("Article supprimé du panier avec succès.\n");
+}
+
+void modifier_quantite_article_panier(std::int32_t *refPanier,
+                                      std::int32_t *qtePanier,
+                                      std::int32_t *nbPanier)
+{
+	std::int32_t i = ligneDuPanier(REFERENCE, refPanier, *nbPanier);
+	if (i < 0)
+		return;
+	std::int32_t qte = 0;
+	saisirEntier(QUANTITE_NOUVELLE, &qte, ENTIER_MIN, ENTIER_MAX);
+	qtePanier[i] = qte;
+	std::printf("Quantité modifiée avec succès.\n");
+}
+
+void reinitialiser_panier(std::int32_t * /* refPanier */,
+                          std::int32_t * /* qtePanier */,
+                          std::int32_t *nbPanier)
+{
+	*nbPanier = 0;
+	std::printf("Panier réinitialisé avec succès.\n");
+}

@@ -1,0 +1,57 @@
+// Données partagées par les deux interfaces : tables, chargement des fichiers,
+// lecture au clavier et quelques outils communs aux écrans.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+// Capacité de chaque table (articles, clients, panier).
+constexpr std::int32_t TAILLE_MAX = 100;
+
+// Chemins relatifs au répertoire courant.
+constexpr const char *CHEMIN_ARTICLES = "donnee/articles.txt";
+constexpr const char *CHEMIN_CLIENTS = "donnee/client.txt";
+
+// Chargement : nombre d'entrées lues, ou -1 si le fichier ne s'ouvre pas.
+std::int32_t chargementArticles(std::int32_t *refArticle, float *poidsArticle,
+                                float *volumeArticle, float *prixArticle,
+                                std::int32_t capacite);
+std::int32_t charger_clients(std::int32_t *numClient, float *cagnotte,
+                             std::int32_t *suspendu, std::int32_t capacite);
+
+// Entier hors de l'intervalle 32 bits ramené à la borne la plus proche.
+std::int32_t saturer(long long valeur);
+
+// Position de la première entrée égale à valeur parmi les n premières, ou -1.
+std::int32_t chercher(const std::int32_t *colonne, std::int32_t n,
+                      std::int32_t valeur);
+
+// Saisies au clavier.
+constexpr std::int32_t ENTIER_MIN = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t ENTIER_MAX = std::numeric_limits<std::int32_t>::max();
+
+enum Ordre { VIDER_PUIS_MESSAGE, MESSAGE_PUIS_VIDER };
+
+struct Invite {
+	const char *texte;  // affiché une seule fois, avant la première lecture
+	const char *erreur; // affiché à chaque refus
+	Ordre ordre;        // place du vidage de ligne par rapport au message
+	bool viderApres;    // vider le reste de la ligne après une valeur acceptée
+	void (*ecran)();    // réaffiché avant le message d'erreur, ou nullptr
+};
+
+// Redemande jusqu'à une valeur entre min et max ; à la fin de l'entrée, le
+// programme se termine.
+void saisirEntier(const Invite &invite, std::int32_t *valeur, std::int32_t min,
+                  std::int32_t max);
+// Redemande tant que la valeur est inférieure ou égale à 0.
+void saisirReel(const Invite &invite, float *valeur);
+
+// Une seule lecture, sans reprise : vrai si un entier a été lu.
+bool lireEntier(std::int32_t *valeur);
+
+// Jette le reste de la ligne, jusqu'au saut de ligne ou à la fin de l'entrée.
+void viderLigne();
+
+// Les sept premières lignes communes aux deux menus.
+void afficheEntete();

@@ -1,0 +1,72 @@
+// Listes et recherches du responsable, sur les tables telles que chargées.
+#include <cstdio>
+
+#include "donnees/donnees.h"
+#include "responsable.h"
+
+static const Invite REFERENCE = {
+	"\tQuelle est la référence de l'article à rechercher ?\n",
+	"\tEntrez une référence valide\n", MESSAGE_PUIS_VIDER, false, nullptr};
+static const Invite NUMERO = {
+	"\tVeuillez entrer le numéro du client à rechercher\n",
+	"\t Veuillez entrez un numéro valide !\n", MESSAGE_PUIS_VIDER, false,
+	nullptr};
+
+static void ligneArticle(const std::int32_t *refArticle,
+                         const float *poidsArticle, const float *volumeArticle,
+                         const float *prixArticle, std::int32_t i)
+{
+	std::printf("\t %d  %.2f  %.2f  %.2f\n\n", refArticle[i],
+	            double(poidsArticle[i]), double(volumeArticle[i]),
+	            double(prixArticle[i]));
+}
+
+static void ligneClient(const std::int32_t *numClient, const float *cagnotte,
+                        const std::int32_t *suspendu, std::int32_t i)
+{
+	std::printf("\t %d %.2f %d\n\n", numClient[i], double(cagnotte[i]),
+	            suspendu[i]);
+}
+
+void affichArticles(const std::int32_t *refArticle, const float *poidsArticle,
+                    const float *volumeArticle, const float *prixArticle,
+                    std::int32_t nbArticles)
+{
+	std::printf("\t Liste des articles \n\n");
+	for (std::int32_t i = 0; i < nbArticles; i++)
+		ligneArticle(refArticle, poidsArticle, volumeArticle, prixArticle, i);
+}
+
+void affichClients(const std::int32_t *numClient, const float *cagnotte,
+                   const std::int32_t *suspendu, std::int32_t nbClients)
+{
+	std::printf("\t Liste des clients\n");
+	for (std::int32_t i = 0; i < nbClients; i++)
+		ligneClient(numClient, cagnotte, suspendu, i);
+	std::printf("\t Fin de la liste ! \n");
+}
+
+void affichUnArticle(const std::int32_t *refArticle, const float *poidsArticle,
+                     const float *volumeArticle, const float *prixArticle,
+                     std::int32_t nbArticles)
+{
+	std::int32_t ref = 0;
+	saisirEntier(REFERENCE, &ref, 1, ENTIER_MAX);
+	std::int32_t i = chercher(refArticle, nbArticles, ref);
+	if (i < 0)
+		std::printf("\t Article introuvable\n");
+	else
+		ligneArticle(refArticle, poidsArticle, volumeArticle, prixArticle, i);
+}
+
+void affichUnClient(const std::int32_t *numClient, const float *cagnotte,
+                    const std::int32_t *suspendu, std::int32_t nbClients)
+{
+	std::int32_t num = 0;
+	saisirEntier(NUMERO, &num, 1, ENTIER_MAX);
+	std::int32_t i = chercher(numClient, nbClients, num);
+	if (i < 0)
+		std::printf("Client introuvable\n");
+	else
+		ligneClient(numClient, cagnotte, suspendu, i);
+}

@@ -1,0 +1,54 @@
+// Modification du poids, du volume et du prix d'un article, dans la table
+// chargée seulement : le fichier n'est jamais réécrit.
+#include <cstdio>
+
+#include "donnees/donnees.h"
+#include "responsable.h"
+
+static const Invite REFERENCE = {
+	"\t Quel est la référence de l'article voulez-vous modifier ?\n",
+	"\tVeuillez entrer une référence correcte !\n", MESSAGE_PUIS_VIDER, false,
+	nullptr};
+static const Invite POIDS = {"\t Quel est le nouveau poids à entrer ?\n",
+                             "\t Veuillez entrer un poids correct !",
+                             MESSAGE_PUIS_VIDER, false, nullptr};
+static const Invite VOLUME = {"\t Quel est le nouveau volume à entrer ?\n",
+                              "\t Veuillez entrer un volume correct !",
+                              MESSAGE_PUIS_VIDER, false, nullptr};
+static const Invite PRIX = {"\t Quel est le nouveau prix à entrer ?\n",
+                            "\t Veuillez entrer un prix correct !",
+                            MESSAGE_PUIS_VIDER, false, nullptr};
+
+void affichModifierArticle(std::int32_t *ref, float *poids, float *volume,
+                           float *prix)
+{
+	saisirEntier(REFERENCE, ref, 1, ENTIER_MAX);
+	saisirReel(POIDS, poids);
+	saisirReel(VOLUME, volume);
+	saisirReel(PRIX, prix);
+}
+
+void rechercheRefArticle(const std::int32_t *refArticle, std::int32_t ref,
+                         std::int32_t *position, std::int32_t nbArticles)
+{
+	*position = chercher(refArticle, nbArticles, ref);
+}
+
+// Tout est demandé avant la recherche. Une référence absente est signalée,
+// pour que le responsable ne croie pas la modification faite.
+void modifierArticle(const std::int32_t *refArticle, float *poidsArticle,
+                     float *volumeArticle, float *prixArticle,
+                     std::int32_t nbArticles)
+{
+	std::int32_t ref = 0, i = -1;
+	float poids = 0, volume = 0, prix = 0;
+	affichModifierArticle(&ref, &poids, &volume, &prix);
+	rechercheRefArticle(refArticle, ref, &i, nbArticles);
+	if (i < 0) {
+		std::printf("\t Article introuvable\n");
+		return;
+	}
+	poidsArticle[i] = poids;
+	volumeArticle[i] = volume;
+	prixArticle[i] = prix;
+}
