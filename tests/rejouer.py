@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Rejoue un cas de bout en bout : fichiers de données, octets tapés, puis
+sortie standard, erreurs et statut attendus, comparés octet par octet.
+
+Un cas est un fichier .cas fait de sections « --- nom » :
+  entree, sortie, erreurs (vide si absente), statut (0 si absente),
+  articles.txt et client.txt (fichier absent si ni la section ni le jeu ne
+  le fournit).
+Avant les sections, des lignes d'en-tête facultatives :
+  jeu: NOM        copie tests/jeux/NOM/* dans donnee/ (une section l'emporte)
+  env: VAR=VAL    ajoute une variable d'environnement
+Une section dont le nom est suivi de « sans-fin » perd son dernier saut de
+ligne. Dans sortie et erreurs, {{NOM}} est remplacé par la section NOM de
+tests/ecrans.txt.
+"""
+import difflib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+DELAI = 10  # secondes ; au-delà, le programme est tenu pour bloqué
+FICHIERS = ("articles.txt", "client.txt")
+
+
+def lire_sections(chemin):
+    """En-têtes et sections d'un fichier, en octets exacts."""
+    with open(chemin, "rb") as f:
+        texte = f.read()
+    entetes, sections = {}, {}
+    morceaux = re.split(rb"^--- (.+)\n", texte, flags=re.M)
+    for ligne in morceaux[0].decode().splitlines():
+        if ligne.strip() and not ligne.startswith("#"):
+            cle, _, valeur = ligne.partition(":")
+            entetes.setdefault(cle.strip(), []).append(valeur.strip())
+    for i in range(1, len(morceaux), 2):
+        mots = morceaux[i].decode().split()
+        contenu = morceaux[i + 1]
+        if "sans-fin" in mots[1:]:
+            if not contenu.endswith(b"\n"):
+                raise SystemExit(f"{chemin}: section {mots[0]} sans fin de ligne à retirer")
+            contenu = contenu[:-1]
+        if mots[0] in sections:
+            raise SystemExit(f"{chemin}: section {mots[0]} en double")
+        sections[mots[0]] = contenu
+    return entetes, sections
+
+
+def developper(contenu, ecrans):
+    def remplacer(m):
+        nom = m.group(1).decode()
+        if nom not in ecrans:
+            raise SystemExit(f"écran inconnu : {nom}")
+        return ecrans[nom]
+    return re.sub(rb"\{\{([A-Z_0-9]+)\}\}", remplacer, contenu)
+
+
+def visible(octets):
+    """Lignes lisibles pour le diff : tabulations et fin de ligne montrées."""
+    lignes = octets.decode("utf-8", "backslashreplace").split("\n")
+    rendu = [l.replace("\t", "\\t") + "⏎" for l in lignes[:-1]]
+    if lignes[-1]:
+        rendu.append(lignes[-1] + "  (sans fin de ligne)")
+    return rendu
+
+
+def comparer(nom, attendu, obtenu):
+    if attendu == obtenu:
+        return True
+    print(f"--- {nom} diffère (- attendu, + obtenu) ---")
+    for l in difflib.unified_diff(visible(attendu), visible(obtenu), "attendu", "obtenu", lineterm=""):
+        print(l)
+    return False
+
+
+def preparer(dossier, entetes, sections):
+    donnee = os.path.join(dossier, "donnee")
+    os.mkdir(donnee)
+    for jeu in entetes.get("jeu", []):
+        source = os.path.join(ICI, "jeux", jeu)
+        for nom in os.listdir(source):
+            shutil.copy(os.path.join(source, nom), donnee)
+    for nom in FICHIERS:
+        if nom in sections:
+            with open(os.path.join(donnee, nom), "wb") as f:
+                f.write(sections[nom])
+    return instantane(dossier)
+
+
+def instantane(dossier):
+    """Contenu de tout le dossier d'exécution, pour voir si rien n'a changé."""
+    etat = {}
+    for racine, _, noms in os.walk(dossier):
+        for nom in noms:
+            chemin = os.path.join(racine, nom)
+            with open(chemin, "rb") as f:
+                etat[os.path.relpath(chemin, dossier)] = f.read()
+    return etat
+
+
+def rejouer(programme, cas):
+    entetes, sections = lire_sections(cas)
+    _, ecrans = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    env = dict(os.environ)
+    for affectation in entetes.get("env", []):
+        cle, _, valeur = affectation.partition("=")
+        env[cle] = valeur
+    with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
+        avant = preparer(dossier, entetes, sections)
+        try:
+            fini = subprocess.run([programme], cwd=dossier, env=env,
+                                  input=sections.get("entree", b""),
+                                  capture_output=True, timeout=DELAI)
+        except subprocess.TimeoutExpired:
+            print(f"bloqué : pas de fin au bout de {DELAI} s")
+            return False
+        apres = instantane(dossier)
+    ok = comparer("sortie", developper(sections.get("sortie", b""), ecrans), fini.stdout)
+    ok &= comparer("erreurs", developper(sections.get("erreurs", b""), ecrans), fini.stderr)
+    statut = int(sections.get("statut", b"0").strip() or 0)
+    if fini.returncode != statut:
+        print(f"statut {fini.returncode}, attendu {statut}")
+        ok = False
+    if apres != avant:
+        print("les fichiers du dossier d'exécution ont changé :",
+              sorted(set(avant) ^ set(apres)) or
+              sorted(k for k in avant if avant[k] != apres.get(k)))
+        ok = False
+    return ok
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit("usage : rejouer.py PROGRAMME CAS")
+    sys.exit(0 if rejouer(os.path.abspath(sys.argv[1]), sys.argv[2]) else 1)
