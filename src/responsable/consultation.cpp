@@ -54,7 +54,7 @@ void affichUnArticle(const std::int32_t *refArticle, const float *poidsArticle,
 	saisirEntier(REFERENCE, &ref, 1, ENTIER_MAX);
 	std::int32_t i = chercher(refArticle, nbArticles, ref);
 	if (i < 0)
-		std::printf("\t Article introuvable\n");
+		std::printf("%s", ARTICLE_INTROUVABLE);
 	else
 		ligneArticle(refArticle, poidsArticle, volumeArticle, prixArticle, i);
 }

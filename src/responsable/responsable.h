@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Réponse à une référence qu'aucun article ne porte (recherche, modification).
+constexpr const char *ARTICLE_INTROUVABLE = "\t Article introuvable\n";
+
 void global_resp();
 void menu_resp(std::int32_t *choix);
 void affiche_resp();
