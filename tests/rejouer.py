@@ -9,11 +9,14 @@ Un cas est un fichier .cas fait de sections « --- nom » :
 Avant les sections, des lignes d'en-tête facultatives :
   jeu: NOM        copie tests/jeux/NOM/* dans donnee/ (une section l'emporte)
   env: VAR=VAL    ajoute une variable d'environnement
+  locale: NOM     lance sous LC_ALL=NOM ; le cas est sauté (code 77) si la
+                  locale manque ou n'a pas la virgule pour séparateur décimal
 Une section dont le nom est suivi de « sans-fin » perd son dernier saut de
 ligne. Dans sortie et erreurs, {{NOM}} est remplacé par la section NOM de
 tests/ecrans.txt.
 """
 import difflib
+import locale
 import os
 import re
 import shutil
@@ -101,10 +104,29 @@ def instantane(dossier):
     return etat
 
 
+SAUTE = 77
+
+
+def locale_a_virgule(nom):
+    try:
+        locale.setlocale(locale.LC_ALL, nom)
+        return locale.localeconv()["decimal_point"] == ","
+    except locale.Error:
+        return False
+    finally:
+        locale.setlocale(locale.LC_ALL, "C")
+
+
 def rejouer(programme, cas):
+    """Code de sortie : 0 réussi, 1 échoué, SAUTE sauté."""
     entetes, sections = lire_sections(cas)
     _, ecrans = lire_sections(os.path.join(ICI, "ecrans.txt"))
     env = dict(os.environ)
+    for nom in entetes.get("locale", []):
+        if not locale_a_virgule(nom):
+            print(f"locale {nom} absente ou sans virgule décimale : cas sauté")
+            return SAUTE
+        env["LC_ALL"] = nom
     for affectation in entetes.get("env", []):
         cle, _, valeur = affectation.partition("=")
         env[cle] = valeur
@@ -116,7 +138,7 @@ def rejouer(programme, cas):
                                   capture_output=True, timeout=DELAI)
         except subprocess.TimeoutExpired:
             print(f"bloqué : pas de fin au bout de {DELAI} s")
-            return False
+            return 1
         apres = instantane(dossier)
     ok = comparer("sortie", developper(sections.get("sortie", b""), ecrans), fini.stdout)
     ok &= comparer("erreurs", developper(sections.get("erreurs", b""), ecrans), fini.stderr)
@@ -129,10 +151,10 @@ def rejouer(programme, cas):
               sorted(set(avant) ^ set(apres)) or
               sorted(k for k in avant if avant[k] != apres.get(k)))
         ok = False
-    return ok
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         raise SystemExit("usage : rejouer.py PROGRAMME CAS")
-    sys.exit(0 if rejouer(os.path.abspath(sys.argv[1]), sys.argv[2]) else 1)
+    sys.exit(rejouer(os.path.abspath(sys.argv[1]), sys.argv[2]))

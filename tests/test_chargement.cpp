@@ -13,11 +13,12 @@
 namespace fs = std::filesystem;
 
 class Chargement : public testing::Test {
-protected:
+      protected:
 	void SetUp() override
 	{
 		std::string modele =
-			(fs::temp_directory_path() / "chargement-XXXXXX").string();
+			(fs::temp_directory_path() / "chargement-XXXXXX")
+				.string();
 		ASSERT_NE(mkdtemp(modele.data()), nullptr);
 		dossier = modele;
 		precedent = fs::current_path();
@@ -114,9 +115,11 @@ TEST_F(Chargement, ArretSilencieuxAuPremierEnregistrementIncomplet)
 
 TEST_F(Chargement, VirguleDecimale)
 {
-	// Le poids s'arrête à la virgule, puis le volume échoue : rien n'est pris.
+	// Le poids s'arrête à la virgule, puis le volume échoue : rien n'est
+	// pris.
 	EXPECT_EQ(articles("1 2 3 4\n2 1,5 2 3\n"), 1);
-	// Le prix est le dernier champ : l'enregistrement garde 3, puis tout s'arrête.
+	// Le prix est le dernier champ : l'enregistrement garde 3, puis tout
+	// s'arrête.
 	EXPECT_EQ(articles("1 2 3 3,99\n2 2 3 4\n"), 1);
 	EXPECT_FLOAT_EQ(prix[0], 3.0F);
 }
@@ -144,9 +147,8 @@ TEST_F(Chargement, TableauPleinUneFois)
 	testing::internal::CaptureStderr();
 	EXPECT_EQ(articles(enregistrements(101)), 100);
 	EXPECT_EQ(articles(enregistrements(150)), 100);
-	EXPECT_EQ(testing::internal::GetCapturedStderr(),
-	          "Tableau plein"
-	          "Tableau plein");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tableau plein"
+	                                                  "Tableau plein");
 	EXPECT_EQ(ref[0], 1);
 	EXPECT_EQ(ref[99], 100);
 }

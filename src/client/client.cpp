@@ -2,8 +2,8 @@
 // boucle du menu jusqu'au choix 9.
 #include <cstdio>
 
-#include "donnees/donnees.h"
 #include "client.h"
+#include "donnees/donnees.h"
 
 static const Invite VOLUME = {
 	"Veuillez saisir la taille disponible du véhicule (en litres) : ",
@@ -17,9 +17,9 @@ static const Invite NUMERO = {
 	"Veuillez saisir votre numéro de client : ",
 	"ERREUR : Veuillez entrer un numéro de client valide : ",
 	VIDER_PUIS_MESSAGE, false, nullptr};
-static const Invite CHOIX = {"Vous choisissez: ",
-                             "Veuillez entrer un choix valide : ",
-                             VIDER_PUIS_MESSAGE, false, nullptr};
+static const Invite CHOIX = {
+	"Vous choisissez: ", "Veuillez entrer un choix valide : ",
+	VIDER_PUIS_MESSAGE, false, nullptr};
 
 void global_client()
 {
@@ -36,8 +36,9 @@ void global_client()
 	float volumeDisponible = 0, chargeMax = 0;
 	std::int32_t numeroClient = 0, choix = 0;
 
-	std::int32_t nbArticles = chargementArticles(
-		refArticle, poidsArticle, volumeArticle, prixArticle, TAILLE_MAX);
+	std::int32_t nbArticles =
+		chargementArticles(refArticle, poidsArticle, volumeArticle,
+	                           prixArticle, TAILLE_MAX);
 	std::int32_t nbClients =
 		charger_clients(numClient, cagnotte, suspendu, TAILLE_MAX);
 
@@ -47,11 +48,13 @@ void global_client()
 
 	std::int32_t i = chercher(numClient, nbClients, numeroClient);
 	if (i < 0) {
-		std::printf("Client non trouvé. Impossible d'utiliser l'application.\n");
+		std::printf(
+			"Client non trouvé. Impossible d'utiliser l'application.\n");
 		return;
 	}
 	if (suspendu[i] == 1) {
-		std::printf("Le client est suspendu et ne peut pas utiliser l'application.\n");
+		std::printf(
+			"Le client est suspendu et ne peut pas utiliser l'application.\n");
 		return;
 	}
 
@@ -59,21 +62,25 @@ void global_client()
 		menu_client(&choix);
 		switch (choix) {
 		case 1:
-			affiche_recap_panier(refPanier, nbPanier, refArticle, poidsArticle,
-			                     volumeArticle, prixArticle, qtePanier);
+			affiche_recap_panier(refPanier, nbPanier, refArticle,
+			                     poidsArticle, volumeArticle,
+			                     prixArticle, qtePanier);
 			break;
 		case 2:
 			ajouter_article_au_panier(
-				numeroClient, refArticle, poidsArticle, volumeArticle,
-				prixArticle, numClient, cagnotte, suspendu, nbArticles,
-				nbClients, volumeDisponible, chargeMax, refPanier, qtePanier,
-				&nbPanier);
+				numeroClient, refArticle, poidsArticle,
+				volumeArticle, prixArticle, numClient, cagnotte,
+				suspendu, nbArticles, nbClients,
+				volumeDisponible, chargeMax, refPanier,
+				qtePanier, &nbPanier);
 			break;
 		case 3:
-			supprimer_article_du_panier(refPanier, qtePanier, &nbPanier);
+			supprimer_article_du_panier(refPanier, qtePanier,
+			                            &nbPanier);
 			break;
 		case 4:
-			modifier_quantite_article_panier(refPanier, qtePanier, &nbPanier);
+			modifier_quantite_article_panier(refPanier, qtePanier,
+			                                 &nbPanier);
 			break;
 		case 5:
 			reinitialiser_panier(refPanier, qtePanier, &nbPanier);
@@ -100,8 +107,10 @@ void affiche_client()
 	std::printf("||\t1 : Afficher le récapitulatif du panier. \t \t || \n");
 	std::printf("||\t2 : Ajouter un article au panier. \t \t \t || \n");
 	std::printf("||\t3 : Supprimer un article du panier. \t \t \t || \n");
-	std::printf("||\t4 : Modifier la quantité d'un article du panier. \t || \n");
+	std::printf(
+		"||\t4 : Modifier la quantité d'un article du panier. \t || \n");
 	std::printf("||\t5 : Réinitialiser le panier. \t \t \t \t || \n");
 	std::printf("||\t9 : Quitter. \t \t \t \t \t \t || \n");
-	std::printf("+-----------------------------------------------------------------+\n");
+	std::printf(
+		"+-----------------------------------------------------------------+\n");
 }

@@ -7,9 +7,9 @@
 
 static const char *const ERREUR_REFERENCE =
 	"ERREUR : Veuillez entrer une référence valide (nombre) : ";
-static const Invite REFERENCE = {"Entrez la référence de l'article : ",
-                                 ERREUR_REFERENCE, VIDER_PUIS_MESSAGE, true,
-                                 nullptr};
+static const Invite REFERENCE = {
+	"Entrez la référence de l'article : ", ERREUR_REFERENCE,
+	VIDER_PUIS_MESSAGE, true, nullptr};
 static const Invite REFERENCE_A_SUPPRIMER = {
 	"Entrez la référence de l'article à supprimer : ", ERREUR_REFERENCE,
 	VIDER_PUIS_MESSAGE, true, nullptr};
@@ -51,31 +51,31 @@ static void afficheAjout(std::int32_t ref, std::int32_t qte, Mesures unite,
 	std::printf("\n");
 	std::printf("Référence : %d\nQuantité : %d\n", ref, qte);
 	std::printf("Récap :\n");
-	std::printf("Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot   Cagnotte\n");
-	std::printf("%d   %d     %.2f        %.2f      %.2f     %.2f           %.2f      %.2f      %.2f\n",
-	            ref, qte, double(unite.poids), double(unite.volume),
-	            double(unite.prix), double(total.poids), double(total.volume),
-	            double(total.prix), double(solde));
+	std::printf(
+		"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot   Cagnotte\n");
+	std::printf(
+		"%d   %d     %.2f        %.2f      %.2f     %.2f           %.2f      %.2f      %.2f\n",
+		ref, qte, double(unite.poids), double(unite.volume),
+		double(unite.prix), double(total.poids), double(total.volume),
+		double(total.prix), double(solde));
 	std::printf("Prix total à payer: %.2f euros\n", double(total.prix));
 	std::printf("Cagnotte totale : %.2f euros\n", double(solde));
 	std::printf("Volume utilise : %.2f litres\n", double(total.volume));
 	std::printf("Volume restant : %.2f litres\n",
 	            double(volumeDisponible - total.volume));
 	std::printf("Charge Actuelle: %.2f kg\n", double(total.poids));
-	std::printf("Charge restante: %.2f kg\n", double(chargeMax - total.poids));
+	std::printf("Charge restante: %.2f kg\n",
+	            double(chargeMax - total.poids));
 }
 
-void ajouter_article_au_panier(std::int32_t numeroClient,
-                               const std::int32_t *refArticle,
-                               const float *poidsArticle,
-                               const float *volumeArticle,
-                               const float *prixArticle,
-                               const std::int32_t *numClient, float *cagnotte,
-                               const std::int32_t * /* suspendu */,
-                               std::int32_t nbArticles, std::int32_t nbClients,
-                               float volumeDisponible, float chargeMax,
-                               std::int32_t *refPanier, std::int32_t *qtePanier,
-                               std::int32_t *nbPanier)
+void ajouter_article_au_panier(
+	std::int32_t numeroClient, const std::int32_t *refArticle,
+	const float *poidsArticle, const float *volumeArticle,
+	const float *prixArticle, const std::int32_t *numClient,
+	float *cagnotte, const std::int32_t * /* suspendu */,
+	std::int32_t nbArticles, std::int32_t nbClients, float volumeDisponible,
+	float chargeMax, std::int32_t *refPanier, std::int32_t *qtePanier,
+	std::int32_t *nbPanier)
 {
 	std::int32_t ref = 0, qte = 0;
 	saisirEntier(REFERENCE, &ref, ENTIER_MIN, ENTIER_MAX);
@@ -83,7 +83,8 @@ void ajouter_article_au_panier(std::int32_t numeroClient,
 
 	std::int32_t a = chercher(refArticle, nbArticles, ref);
 	if (a < 0) {
-		std::printf("Article non trouvé. Veuillez entrer une référence valide.\n");
+		std::printf(
+			"Article non trouvé. Veuillez entrer une référence valide.\n");
 		return;
 	}
 	if (chercher(refPanier, *nbPanier, ref) >= 0) {
@@ -125,20 +126,24 @@ void affiche_recap_panier(const std::int32_t *refPanier, std::int32_t nbPanier,
                           const std::int32_t *qtePanier)
 {
 	Mesures somme = {0, 0, 0};
-	std::printf("Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n");
+	std::printf(
+		"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n");
 	for (std::int32_t i = 0; i < nbPanier; i++) {
 		std::int32_t a = chercher(refArticle, TAILLE_MAX, refPanier[i]);
 		if (a < 0) {
-			std::printf("Article non trouvé. Veuillez entrer une référence valide.\n");
+			std::printf(
+				"Article non trouvé. Veuillez entrer une référence valide.\n");
 			return;
 		}
-		Mesures unite = article(poidsArticle, volumeArticle, prixArticle, a);
+		Mesures unite =
+			article(poidsArticle, volumeArticle, prixArticle, a);
 		Mesures total = ligne(unite, qtePanier[i]);
-		std::printf("%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n",
-		            refPanier[i], qtePanier[i], double(unite.poids),
-		            double(unite.volume), double(unite.prix),
-		            double(total.poids), double(total.volume),
-		            double(total.prix));
+		std::printf(
+			"%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n",
+			refPanier[i], qtePanier[i], double(unite.poids),
+			double(unite.volume), double(unite.prix),
+			double(total.poids), double(total.volume),
+			double(total.prix));
 		somme.poids += total.poids;
 		somme.volume += total.volume;
 		somme.prix += total.prix;
@@ -156,7 +161,8 @@ static std::int32_t ligneDuPanier(const Invite &invite,
 	saisirEntier(invite, &ref, ENTIER_MIN, ENTIER_MAX);
 	std::int32_t i = chercher(refPanier, nbPanier, ref);
 	if (i < 0)
-		std::printf("Article non trouvé dans le panier. Veuillez entrer une référence valide.\n");
+		std::printf(
+			"Article non trouvé dans le panier. Veuillez entrer une référence valide.\n");
 	return i;
 }
 
@@ -164,7 +170,8 @@ void supprimer_article_du_panier(std::int32_t *refPanier,
                                  std::int32_t *qtePanier,
                                  std::int32_t *nbPanier)
 {
-	std::int32_t i = ligneDuPanier(REFERENCE_A_SUPPRIMER, refPanier, *nbPanier);
+	std::int32_t i =
+		ligneDuPanier(REFERENCE_A_SUPPRIMER, refPanier, *nbPanier);
 	if (i < 0)
 		return;
 	for (std::int32_t k = i; k < *nbPanier - 1; k++) {

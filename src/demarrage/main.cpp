@@ -19,7 +19,8 @@ std::int32_t choixInterface()
 	if (!lireEntier(&choix))
 		choix = 0;
 	if (choix != 1 && choix != 2)
-		std::fprintf(stderr, "Veuillez entrer un choix valide ! \n");
+		(void)std::fprintf(stderr,
+		                   "Veuillez entrer un choix valide ! \n");
 	if (choix == 1)
 		std::printf("Vous avez choisit l'interface responsable.\n");
 	else if (choix == 2)

@@ -18,7 +18,7 @@ static bool plein(std::int32_t n, std::int32_t capacite)
 {
 	if (n < capacite)
 		return false;
-	std::fprintf(stderr, "Tableau plein");
+	(void)std::fprintf(stderr, "Tableau plein");
 	return true;
 }
 
@@ -32,7 +32,8 @@ std::int32_t chargementArticles(std::int32_t *refArticle, float *poidsArticle,
 	std::int32_t n = 0;
 	long long ref = 0;
 	float poids = 0, volume = 0, prix = 0;
-	while (std::fscanf(f, "%lld %f %f %f", &ref, &poids, &volume, &prix) == 4) {
+	while (std::fscanf(f, "%lld %f %f %f", &ref, &poids, &volume, &prix) ==
+	       4) {
 		if (plein(n, capacite))
 			break;
 		refArticle[n] = saturer(ref);
@@ -41,7 +42,7 @@ std::int32_t chargementArticles(std::int32_t *refArticle, float *poidsArticle,
 		prixArticle[n] = prix;
 		n++;
 	}
-	std::fclose(f);
+	(void)std::fclose(f);
 	return n;
 }
 
@@ -62,6 +63,6 @@ std::int32_t charger_clients(std::int32_t *numClient, float *cagnotte,
 		suspendu[n] = saturer(susp);
 		n++;
 	}
-	std::fclose(f);
+	(void)std::fclose(f);
 	return n;
 }

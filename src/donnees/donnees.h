@@ -33,11 +33,11 @@ constexpr std::int32_t ENTIER_MAX = std::numeric_limits<std::int32_t>::max();
 enum Ordre { VIDER_PUIS_MESSAGE, MESSAGE_PUIS_VIDER };
 
 struct Invite {
-	const char *texte;  // affiché une seule fois, avant la première lecture
+	const char *texte; // affiché une seule fois, avant la première lecture
 	const char *erreur; // affiché à chaque refus
 	Ordre ordre;        // place du vidage de ligne par rapport au message
-	bool viderApres;    // vider le reste de la ligne après une valeur acceptée
-	void (*ecran)();    // réaffiché avant le message d'erreur, ou nullptr
+	bool viderApres; // vider le reste de la ligne après une valeur acceptée
+	void (*ecran)(); // réaffiché avant le message d'erreur, ou nullptr
 };
 
 // Redemande jusqu'à une valeur entre min et max ; à la fin de l'entrée, le

@@ -10,6 +10,7 @@ void afficheEntete()
 	std::printf("|| Bonjour ! ||\n");
 	std::printf("+-------------+ \n");
 	std::printf("\n");
-	std::printf("+-----------------------------------------------------------------+\n");
+	std::printf(
+		"+-----------------------------------------------------------------+\n");
 	std::printf("|| Que voulez-vous faire ? \t \t \t \t \t || \n");
 }

@@ -22,7 +22,7 @@ static bool converti(int resultat)
 static int lire(std::int32_t *valeur)
 {
 	long long lu = 0;
-	std::fflush(stdout);
+	(void)std::fflush(stdout);
 	int r = std::scanf("%lld", &lu);
 	if (r == 1)
 		*valeur = saturer(lu);
@@ -31,7 +31,7 @@ static int lire(std::int32_t *valeur)
 
 static int lire(float *valeur)
 {
-	std::fflush(stdout);
+	(void)std::fflush(stdout);
 	return std::scanf("%f", valeur);
 }
 

@@ -34,7 +34,8 @@ void affichArticles(const std::int32_t *refArticle, const float *poidsArticle,
 {
 	std::printf("\t Liste des articles \n\n");
 	for (std::int32_t i = 0; i < nbArticles; i++)
-		ligneArticle(refArticle, poidsArticle, volumeArticle, prixArticle, i);
+		ligneArticle(refArticle, poidsArticle, volumeArticle,
+		             prixArticle, i);
 }
 
 void affichClients(const std::int32_t *numClient, const float *cagnotte,
@@ -56,7 +57,8 @@ void affichUnArticle(const std::int32_t *refArticle, const float *poidsArticle,
 	if (i < 0)
 		std::printf("%s", ARTICLE_INTROUVABLE);
 	else
-		ligneArticle(refArticle, poidsArticle, volumeArticle, prixArticle, i);
+		ligneArticle(refArticle, poidsArticle, volumeArticle,
+		             prixArticle, i);
 }
 
 void affichUnClient(const std::int32_t *numClient, const float *cagnotte,

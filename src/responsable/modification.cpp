@@ -7,8 +7,8 @@
 
 static const Invite REFERENCE = {
 	"\t Quel est la référence de l'article voulez-vous modifier ?\n",
-	"\tVeuillez entrer une référence correcte !\n", MESSAGE_PUIS_VIDER, false,
-	nullptr};
+	"\tVeuillez entrer une référence correcte !\n", MESSAGE_PUIS_VIDER,
+	false, nullptr};
 static const Invite POIDS = {"\t Quel est le nouveau poids à entrer ?\n",
                              "\t Veuillez entrer un poids correct !",
                              MESSAGE_PUIS_VIDER, false, nullptr};

@@ -6,9 +6,9 @@
 #include "responsable.h"
 
 // Sur un refus, le menu entier est réaffiché avant le message.
-static const Invite CHOIX = {"Vous choisissez: ",
-                             "Veuillez entrer un choix valide : ",
-                             VIDER_PUIS_MESSAGE, false, affiche_resp};
+static const Invite CHOIX = {
+	"Vous choisissez: ", "Veuillez entrer un choix valide : ",
+	VIDER_PUIS_MESSAGE, false, affiche_resp};
 
 void global_resp()
 {
@@ -21,20 +21,21 @@ void global_resp()
 	std::int32_t suspendu[TAILLE_MAX] = {};
 	std::int32_t choix = 0;
 
-	std::int32_t nbArticles = chargementArticles(
-		refArticle, poidsArticle, volumeArticle, prixArticle, TAILLE_MAX);
+	std::int32_t nbArticles =
+		chargementArticles(refArticle, poidsArticle, volumeArticle,
+	                           prixArticle, TAILLE_MAX);
 	std::int32_t nbClients =
 		charger_clients(numClient, cagnotte, suspendu, TAILLE_MAX);
 
 	menu_resp(&choix);
 	switch (choix) {
 	case 1:
-		affichArticles(refArticle, poidsArticle, volumeArticle, prixArticle,
-		               nbArticles);
+		affichArticles(refArticle, poidsArticle, volumeArticle,
+		               prixArticle, nbArticles);
 		break;
 	case 2:
-		affichUnArticle(refArticle, poidsArticle, volumeArticle, prixArticle,
-		                nbArticles);
+		affichUnArticle(refArticle, poidsArticle, volumeArticle,
+		                prixArticle, nbArticles);
 		break;
 	case 3:
 		affichUnClient(numClient, cagnotte, suspendu, nbClients);
@@ -43,8 +44,8 @@ void global_resp()
 		affichClients(numClient, cagnotte, suspendu, nbClients);
 		break;
 	case 5:
-		modifierArticle(refArticle, poidsArticle, volumeArticle, prixArticle,
-		                nbArticles);
+		modifierArticle(refArticle, poidsArticle, volumeArticle,
+		                prixArticle, nbArticles);
 		break;
 	default:
 		std::printf("Veuillez entrer un choix valide ! \n");
@@ -68,5 +69,6 @@ void affiche_resp()
 	std::printf("||\t5 : Supprimer un article \t \t \t \t || \n");
 	std::printf("||\t6 : Modifier un article \t \t \t \t || \n");
 	std::printf("||\t7 : Réinitialiser le panier. \t \t \t \t || \n");
-	std::printf("+-----------------------------------------------------------------+\n");
+	std::printf(
+		"+-----------------------------------------------------------------+\n");
 }

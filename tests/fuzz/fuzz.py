@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Fuzz du programme entier : entrée standard et fichiers de données générés
+ou mutés à partir des cas de tests/cas et de tests/fuzz/graines, lancés sur
+la compilation avec sanitizers.
+
+Chaque exécution doit finir avec le statut 0 dans le délai, sans rapport de
+sanitizer, sans toucher aux fichiers, et ses deux sorties doivent être de
+l'UTF-8 fait uniquement des textes du programme et de nombres. Un échec est
+enregistré comme un cas .cas rejouable (tests/rejouer.py).
+
+    fuzz.py PROGRAMME [--duree S] [--executions N] [--graine G] [--taches T]
+"""
+import argparse
+import glob
+import multiprocessing
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.dirname(ICI)
+RACINE = os.path.dirname(TESTS)
+sys.path.insert(0, TESTS)
+import rejouer  # noqa: E402
+
+DELAI = 10
+ENV = dict(os.environ,
+           ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0",
+           UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+
+
+# --- Ce que le programme a le droit d'écrire -------------------------------
+
+def litteraux():
+    """Chaînes littérales des sources, échappements décodés, en octets."""
+    echappements = {b"n": b"\n", b"t": b"\t", b'"': b'"', b"\\": b"\\", b"'": b"'"}
+    textes = set()
+    for chemin in glob.glob(os.path.join(RACINE, "src", "**", "*.[ch]*"), recursive=True):
+        with open(chemin, "rb") as f:
+            source = f.read()
+        for m in re.finditer(rb'"((?:[^"\\\n]|\\.)*)"', source):
+            textes.add(re.sub(rb"\\(.)", lambda e: echappements[e.group(1)], m.group(1)))
+    return textes
+
+
+def motifs(textes):
+    """Un motif par texte imprimable : %d et %.2f deviennent des nombres."""
+    nombre = {b"%d": rb"-?\d+", b"%.2f": rb"-?(?:\d+\.\d\d|nan|inf)"}
+    resultat = []
+    for t in textes:
+        if not t or b"%s" == t or b"%lld" in t or re.search(rb"%f", t):
+            continue
+        morceaux = re.split(rb"(%d|%\.2f)", t)
+        resultat.append(re.compile(b"".join(nombre.get(p, re.escape(p)) for p in morceaux)))
+    resultat.append(re.compile(rb"fopen: [^\n]*\n"))
+    return resultat
+
+
+MOTIFS = motifs(litteraux())
+
+
+def fait_de_textes(octets):
+    """Vrai si octets est une suite de textes du programme (le plus long d'abord)."""
+    p = 0
+    while p < len(octets):
+        fin = max((m.end() for m in (r.match(octets, p) for r in MOTIFS) if m), default=p)
+        if fin == p:
+            return False, p
+        p = fin
+    return True, p
+
+
+# --- Génération ------------------------------------------------------------
+
+NOMBRES = ["0", "1", "2", "3", "5", "9", "10", "-1", "-7", "100", "101", "0.01", "1.5", "1,5",
+           "3,99", "2147483647", "2147483648", "-2147483649", "99999999999999999999999",
+           "4294967297", "nan", "-nan", "inf", "-inf", "infinity", "1e38", "1e39", "-1e-45",
+           "0x1p3", "+4", "--2", ".5", "5.", "1e", "12abc"]
+MOTS = ["abc", "x", "oui", "é", "\x00", "\xff", "\t", " ", "\r", ""]
+
+
+def nombre(r):
+    if r.random() < 0.7:
+        return r.choice(NOMBRES)
+    return str(r.randint(-200, 200)) if r.random() < 0.5 else f"{r.uniform(-100, 1000):.{r.randint(0, 4)}f}"
+
+
+def fichier(r, champs):
+    mode = r.random()
+    if mode < 0.08:
+        return None
+    if mode < 0.14:
+        return b""
+    if mode < 0.2:
+        return bytes(r.randrange(256) for _ in range(r.randint(1, 400)))
+    lignes = []
+    for i in range(r.choice([1, 3, 8, 99, 100, 101, 150, 400])):
+        valeurs = [str(r.choice([i + 1, r.randint(-5, 12)]))] + [
+            nombre(r) if r.random() < 0.3 else str(r.randint(0, 40)) for _ in range(champs - 1)]
+        if r.random() < 0.03:
+            valeurs = valeurs[: r.randint(0, champs)]
+        sep = r.choice([" ", " ", "\t", "  ", "\n"])
+        lignes.append(sep.join(valeurs))
+    fin = r.choice(["\n", "\n", "\r\n", " "])
+    texte = fin.join(lignes) + (fin if r.random() < 0.8 else "")
+    return texte.encode("utf-8", "surrogateescape")
+
+
+def jetons(r, n):
+    sortie = []
+    for _ in range(n):
+        x = r.random()
+        if x < 0.35:
+            sortie.append(r.choice("0123456789"))
+        elif x < 0.8:
+            sortie.append(nombre(r))
+        else:
+            sortie.append(r.choice(MOTS))
+        sortie.append(r.choice(["\n", "\n", "\n", " ", "\r\n", "\n\n"]))
+    return "".join(sortie).encode("latin-1", "replace")
+
+
+def entree(r):
+    debut = r.choice(["1\n", "2\n", "2\n", "2\n", "3\n", "", "2 ", "1 5 "])
+    if debut.startswith("2") and r.random() < 0.8:
+        debut += f"{nombre(r)} {nombre(r)}\n{r.randint(-2, 12)}\n"
+    corps = jetons(r, r.choice([0, 3, 20, 80, 400, 3000]))
+    texte = debut.encode() + corps
+    if r.random() < 0.3:
+        texte = texte[: r.randint(0, len(texte))]
+    return texte
+
+
+def muter(r, octets):
+    octets = bytearray(octets or b"")
+    for _ in range(r.randint(1, 6)):
+        x = r.random()
+        p = r.randint(0, len(octets))
+        if x < 0.3 and octets:
+            octets[min(p, len(octets) - 1)] = r.randrange(256)
+        elif x < 0.5:
+            octets[p:p] = r.choice([b"\n", b" ", b"-", b"9", b".", b",", b"e", b"nan", b"\r"])
+        elif x < 0.7 and octets:
+            del octets[p:p + r.randint(1, 8)]
+        elif x < 0.85:
+            octets[p:p] = jetons(r, r.randint(1, 5))
+        else:
+            octets = octets[:p]
+    return bytes(octets)
+
+
+def graines():
+    liste = []
+    for chemin in sorted(glob.glob(os.path.join(TESTS, "cas", "**", "*.cas"), recursive=True)
+                         + glob.glob(os.path.join(ICI, "graines", "*.cas"))):
+        entetes, sections = rejouer.lire_sections(chemin)
+        donnees = {}
+        for jeu in entetes.get("jeu", []):
+            for nom in rejouer.FICHIERS:
+                p = os.path.join(TESTS, "jeux", jeu, nom)
+                if os.path.exists(p):
+                    with open(p, "rb") as f:
+                        donnees[nom] = f.read()
+        for nom in rejouer.FICHIERS:
+            if nom in sections:
+                donnees[nom] = sections[nom]
+        liste.append((sections.get("entree", b""), donnees.get("articles.txt"), donnees.get("client.txt")))
+    return liste
+
+
+def essai(r, semences):
+    if semences and r.random() < 0.5:
+        stdin, art, cli = r.choice(semences)
+        stdin = muter(r, stdin)
+        if r.random() < 0.3:
+            art = muter(r, art) if art is not None else fichier(r, 4)
+        if r.random() < 0.3:
+            cli = muter(r, cli) if cli is not None else fichier(r, 3)
+        return stdin, art, cli
+    return entree(r), fichier(r, 4), fichier(r, 3)
+
+
+# --- Exécution -------------------------------------------------------------
+
+def verifier(programme, stdin, art, cli):
+    with tempfile.TemporaryDirectory(prefix="fuzz-") as dossier:
+        os.mkdir(os.path.join(dossier, "donnee"))
+        for nom, contenu in (("articles.txt", art), ("client.txt", cli)):
+            if contenu is not None:
+                with open(os.path.join(dossier, "donnee", nom), "wb") as f:
+                    f.write(contenu)
+        avant = rejouer.instantane(dossier)
+        try:
+            fini = subprocess.run([programme], cwd=dossier, env=ENV, input=stdin,
+                                  capture_output=True, timeout=DELAI)
+        except subprocess.TimeoutExpired:
+            return "blocage", b""
+        if rejouer.instantane(dossier) != avant:
+            return "fichiers modifiés", b""
+    if b"Sanitizer" in fini.stderr or b"runtime error" in fini.stderr:
+        return "rapport de sanitizer", fini.stderr
+    if fini.returncode != 0:
+        return f"statut {fini.returncode}", fini.stderr
+    for nom, flux in (("sortie", fini.stdout), ("erreurs", fini.stderr)):
+        try:
+            flux.decode("utf-8")
+        except UnicodeDecodeError as e:
+            return f"{nom} non UTF-8", str(e).encode()
+        ok, p = fait_de_textes(flux)
+        if not ok:
+            return f"{nom} : texte inconnu", flux[max(0, p - 80):p + 80]
+    return None, b""
+
+
+def tache(args):
+    programme, graine, deadline, n, semences = args
+    r = random.Random(graine)
+    faits, echecs = 0, []
+    while faits < n and time.time() < deadline:
+        stdin, art, cli = essai(r, semences)
+        probleme, detail = verifier(programme, stdin, art, cli)
+        faits += 1
+        if probleme:
+            echecs.append((probleme, detail, stdin, art, cli))
+    return faits, echecs
+
+
+def enregistrer(dossier, i, echec):
+    probleme, detail, stdin, art, cli = echec
+    os.makedirs(dossier, exist_ok=True)
+    chemin = os.path.join(dossier, f"echec-{i}.cas")
+    with open(chemin, "wb") as f:
+        f.write(f"# {probleme}\n".encode())
+        for nom, contenu in (("articles.txt", art), ("client.txt", cli), ("entree", stdin)):
+            if contenu is not None:
+                f.write(f"--- {nom} sans-fin\n".encode() + contenu + b"\n")
+        f.write(b"--- sortie\n")
+    with open(chemin + ".detail", "wb") as f:
+        f.write(detail)
+    return chemin
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("programme")
+    p.add_argument("--duree", type=float, default=60)
+    p.add_argument("--executions", type=int, default=10**9)
+    p.add_argument("--graine", type=int, default=1)
+    p.add_argument("--taches", type=int, default=os.cpu_count() or 2)
+    p.add_argument("--trouvailles", default=os.path.join(RACINE, "build", "fuzz"))
+    a = p.parse_args()
+    programme = os.path.abspath(a.programme)
+    semences = graines()
+    deadline = time.time() + a.duree
+    par_tache = -(-a.executions // a.taches)
+    travaux = [(programme, a.graine * 1000 + t, deadline, par_tache, semences) for t in range(a.taches)]
+    with multiprocessing.Pool(a.taches) as pool:
+        resultats = pool.map(tache, travaux)
+    total = sum(f for f, _ in resultats)
+    echecs = [e for _, es in resultats for e in es]
+    print(f"fuzz : {total} exécutions, {len(semences)} graines, graine {a.graine}, {len(echecs)} échecs")
+    for i, e in enumerate(echecs[:20]):
+        print(f"  {e[0]} -> {enregistrer(a.trouvailles, i, e)}")
+    if echecs:
+        # Le dossier des trouvailles disparaît avec le clone d'intégration :
+        # le premier cas est aussi recopié ici.
+        with open(os.path.join(a.trouvailles, "echec-0.cas"), "rb") as f:
+            print(f.read(4096).decode("utf-8", "backslashreplace"))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
