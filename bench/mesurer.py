@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Banc de mesure de magasin (pas un test) : compile en Release, puis mesure
+pour chaque scénario le temps écoulé, le temps CPU et la mémoire résidente
+maximale du processus entier (GNU time, paquet Debian « time »), médiane de
+plusieurs lancements.
+
+    python3 bench/mesurer.py [--repetitions N] [--operations N] [--profil]
+
+--profil compte aussi, avec callgrind, la part des instructions exécutées
+dans le programme lui-même et dans la bibliothèque C.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+RACINE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAMME = os.path.join(RACINE, "build", "release", "magasin")
+CENT = os.path.join(RACINE, "tests", "jeux", "cent")
+LIVREES = os.path.join(RACINE, "donnee")
+TIME = "/usr/bin/time"
+
+
+def compiler():
+    for etape in (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"]):
+        subprocess.run(etape, cwd=RACINE, check=True, stdout=subprocess.DEVNULL)
+
+
+def session_client(operations):
+    """Cycles d'ajouts, récapitulatif, changements, retraits et remise à zéro
+    sur les 100 articles (1 kg, 1 L chacun) : au moins `operations` opérations."""
+    morceaux = ["2\n100000 100000 1\n"]
+    faites = 0
+    while faites < operations:
+        for ref in range(1, 11):
+            morceaux.append(f"2\n{ref}\n{ref}\n")
+        morceaux.append("1\n")
+        for ref in range(1, 6):
+            morceaux.append(f"4\n{ref}\n{ref * 3}\n")
+        for ref in range(6, 11):
+            morceaux.append(f"3\n{ref}\n")
+        morceaux.append("5\n")
+        faites += 22
+    morceaux.append("9\n")
+    return "".join(morceaux).encode(), faites
+
+
+def lancer(donnees, entree):
+    """Un processus : (écoulé, CPU, mémoire maximale en Kio).
+
+    Le programme est lancé par GNU time, dont %M donne la mémoire maximale du
+    programme lui-même (et non celle de Python, qui a fait le fork). Écoulé
+    et CPU viennent de l'horloge et de wait4, à la microseconde ; ils
+    comptent aussi le petit lanceur."""
+    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
+        shutil.copytree(donnees, os.path.join(dossier, "donnee"))
+        mesure = os.path.join(dossier, "memoire")
+        with tempfile.TemporaryFile() as f:
+            f.write(entree)
+            f.seek(0)
+            debut = time.perf_counter()
+            p = subprocess.Popen([TIME, "-o", mesure, "-f", "%M", PROGRAMME], cwd=dossier,
+                                 stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, statut, usage = os.wait4(p.pid, 0)
+            ecoule = time.perf_counter() - debut
+        if statut != 0:
+            raise SystemExit(f"statut {statut}")
+        with open(mesure) as m:
+            memoire = int(m.read().split()[-1])
+    return ecoule, usage.ru_utime + usage.ru_stime, memoire
+
+
+def serie(donnees, entree, fois):
+    """Un lancement fait `fois` processus d'affilée ; totaux de temps, maximum de mémoire."""
+    e = c = m = 0
+    for _ in range(fois):
+        a, b, d = lancer(donnees, entree)
+        e, c, m = e + a, c + b, max(m, d)
+    return e, c, m
+
+
+def profil(entree):
+    """Part des instructions dans magasin et dans la libc (callgrind)."""
+    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
+        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
+        sortie = os.path.join(dossier, "cg.out")
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}", PROGRAMME],
+                       cwd=dossier, input=entree, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        rapport = subprocess.run(["callgrind_annotate", "--threshold=100", sortie],
+                                 capture_output=True, text=True, check=True).stdout
+    total, par_objet = 0, {}
+    for ligne in rapport.splitlines():
+        mots = ligne.split()
+        if len(mots) >= 2 and mots[0].replace(",", "").isdigit() and "[" in ligne:
+            n = int(mots[0].replace(",", ""))
+            objet = os.path.basename(ligne.rsplit("[", 1)[1].rstrip("]"))
+            par_objet[objet] = par_objet.get(objet, 0) + n
+            total += n
+    return total, par_objet
+
+
+def main():
+    a = argparse.ArgumentParser()
+    a.add_argument("--repetitions", type=int, default=5)
+    a.add_argument("--operations", type=int, default=100000)
+    a.add_argument("--profil", action="store_true")
+    args = a.parse_args()
+    if not os.access(TIME, os.X_OK):
+        raise SystemExit("GNU time manque : apt-get install time")
+    compiler()
+    longue, nb = session_client(args.operations)
+    courte, nb_court = session_client(args.operations // 10)
+    scenarios = [
+        ("démarrage et sortie (données livrées)", LIVREES, b"2\n80 120\n4\n9\n", 1),
+        ("chargement de deux fichiers de 100", CENT, b"1\n0\n", 1),
+        (f"session client, {nb_court} opérations", CENT, courte, 1),
+        (f"session client, {nb} opérations", CENT, longue, 1),
+        ("responsable, 200 lancements (liste de 100)", CENT, b"1\n1\n", 200),
+    ]
+    print(f"{'scénario':<46} {'écoulé':>10} {'CPU':>10} {'mémoire max':>12}")
+    for nom, donnees, entree, fois in scenarios:
+        mesures = [serie(donnees, entree, fois) for _ in range(args.repetitions)]
+        e = statistics.median(m[0] for m in mesures)
+        c = statistics.median(m[1] for m in mesures)
+        r = statistics.median(m[2] for m in mesures)
+        print(f"{nom:<46} {e * 1000:>8.1f} ms {c * 1000:>7.1f} ms {r:>8d} Kio")
+    if args.profil:
+        entree, n = session_client(2200)
+        total, par_objet = profil(entree)
+        chiffre = f"{total:,}".replace(",", " ")
+        print(f"\ncallgrind, session de {n} opérations : {chiffre} instructions")
+        for objet, compte in sorted(par_objet.items(), key=lambda x: -x[1]):
+            if 1000 * compte >= total:
+                print(f"  {objet:<30} {100 * compte / total:5.1f} %")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

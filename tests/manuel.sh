@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# La page de manuel se compose sans le moindre avertissement.
+set -euo pipefail
+sortie=$(groff -ww -z -man -K utf8 "$1" 2>&1)
+[ -z "$sortie" ] || { echo "$sortie"; exit 1; }
+sortie=$(MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null)
+[ -z "$sortie" ] || { echo "$sortie"; exit 1; }
