@@ -32,12 +32,15 @@ constexpr std::int32_t ENTIER_MAX = std::numeric_limits<std::int32_t>::max();
 
 enum Ordre { VIDER_PUIS_MESSAGE, MESSAGE_PUIS_VIDER };
 
+// Une invite : texte affiché une fois, message à chaque refus, ordre du
+// message et du vidage de ligne, vidage après une valeur acceptée, et écran
+// réaffiché entre le vidage et le message (ou nullptr).
 struct Invite {
-	const char *texte; // affiché une seule fois, avant la première lecture
-	const char *erreur; // affiché à chaque refus
-	Ordre ordre;        // place du vidage de ligne par rapport au message
-	bool viderApres; // vider le reste de la ligne après une valeur acceptée
-	void (*ecran)(); // réaffiché avant le message d'erreur, ou nullptr
+	const char *texte;
+	const char *erreur;
+	Ordre ordre;
+	bool viderApres;
+	void (*ecran)();
 };
 
 // Redemande jusqu'à une valeur entre min et max ; à la fin de l'entrée, le
