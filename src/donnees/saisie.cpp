@@ -79,8 +79,8 @@ bool lireEntier(std::int32_t *valeur)
 	return lire(valeur) == 1;
 }
 
-// Vidée aussi la sortie : un message d'erreur écrit avant le vidage doit
-// se voir même si le reste de la ligne tarde à venir.
+// La sortie est vidée ici aussi : un message d'erreur écrit avant le vidage
+// doit se voir même si le reste de la ligne tarde à venir.
 void viderLigne()
 {
 	int c = 0;
