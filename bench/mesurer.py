@@ -5,9 +5,16 @@ maximale du processus entier (GNU time, paquet Debian « time »), médiane de
 plusieurs lancements.
 
     python3 bench/mesurer.py [--repetitions N] [--operations N] [--profil]
+                             [--cycles N] [--programme CHEMIN]
 
 --profil compte aussi, avec callgrind, la part des instructions exécutées
 dans le programme lui-même et dans la bibliothèque C.
+
+Une deuxième table suit une longue session client donnée d'avance sur
+l'entrée : instructions par cycle de menu et au démarrage (callgrind),
+appels write(2) par cycle (strace -c), temps écoulé vers un fichier et vers
+un tube. --programme mesure un autre exécutable (une version antérieure,
+par exemple) au lieu de compiler celui du dépôt.
 """
 import argparse
 import os
@@ -47,6 +54,87 @@ def session_client(operations):
         faites += 22
     morceaux.append("9\n")
     return "".join(morceaux).encode(), faites
+
+
+# Un cycle de menu : 28 invites, 11 passages par le menu.
+CYCLE = ("".join(f"2\n{ref}\n{ref}\n" for ref in range(1, 6)) + "1\n" +
+         "".join(f"4\n{ref}\n{ref * 3}\n" for ref in range(1, 4)) + "3\n5\n" + "5\n")
+INVITES_PAR_CYCLE = 28
+
+
+def session_cycles(cycles):
+    """Client admis sur les 100 articles, `cycles` cycles de menu, puis 9."""
+    return ("2\n100000 100000 1\n" + CYCLE * cycles + "9\n").encode()
+
+
+def instructions(entree):
+    """Instructions comptées par callgrind pour un lancement complet."""
+    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
+        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
+        sortie = os.path.join(dossier, "cg.out")
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}", PROGRAMME],
+                       cwd=dossier, input=entree, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        with open(sortie) as f:
+            for ligne in f:
+                if ligne.startswith("summary:"):
+                    return int(ligne.split()[1])
+    raise SystemExit("callgrind : pas de total")
+
+
+def ecritures(entree):
+    """Appels write(2), la sortie allant dans un tube."""
+    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
+        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
+        rapport = os.path.join(dossier, "strace")
+        with tempfile.TemporaryFile() as f:
+            f.write(entree)
+            f.seek(0)
+            p = subprocess.Popen(["strace", "-c", "-e", "trace=write", "-o", rapport, PROGRAMME],
+                                 cwd=dossier, stdin=f, stdout=subprocess.PIPE)
+            p.communicate()
+        with open(rapport) as r:
+            for ligne in r:
+                mots = ligne.split()
+                if mots and mots[-1] == "write":
+                    return int(mots[-2] if len(mots) == 5 else mots[3])
+    return 0
+
+
+def ecoule(entree, vers_tube):
+    """Temps écoulé d'un lancement, sortie vers un fichier ou vers cat."""
+    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
+        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
+        with tempfile.TemporaryFile() as f, open(os.path.join(dossier, "sortie"), "wb") as fichier:
+            f.write(entree)
+            f.seek(0)
+            lecteur = None
+            if vers_tube:
+                lecteur = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+            debut = time.perf_counter()
+            p = subprocess.Popen([PROGRAMME], cwd=dossier, stdin=f,
+                                 stdout=lecteur.stdin if lecteur else fichier)
+            p.wait()
+            duree = time.perf_counter() - debut
+            if lecteur:
+                lecteur.stdin.close()
+                lecteur.wait()
+    return duree
+
+
+def tube(cycles, fois):
+    longue = session_cycles(cycles)
+    i0, i1 = instructions(session_cycles(0)), instructions(longue)
+    w = ecritures(longue)
+    print(f"\nsession donnée d'avance, {cycles} cycles de menu ({INVITES_PAR_CYCLE} invites chacun)")
+    lignes = [("instructions au démarrage (2 x 100 chargés, 9)", f"{i0:,}".replace(",", " ")),
+              ("instructions par cycle", f"{(i1 - i0) // cycles:,}".replace(",", " ")),
+              ("appels write(2) par cycle, sortie dans un tube", f"{w / cycles:.2f} ({w} en tout)")]
+    for nom, valeur in lignes:
+        print(f"  {nom:<50} {valeur:>20}")
+    for nom, vers_tube in (("vers un fichier", False), ("vers un tube (cat)", True)):
+        t = statistics.median(ecoule(longue, vers_tube) for _ in range(fois))
+        print(f"  {'temps écoulé, ' + nom:<50} {t * 1000:>17.1f} ms")
 
 
 def lancer(donnees, entree):
@@ -109,10 +197,17 @@ def main():
     a.add_argument("--repetitions", type=int, default=5)
     a.add_argument("--operations", type=int, default=100000)
     a.add_argument("--profil", action="store_true")
+    a.add_argument("--cycles", type=int, default=300)
+    a.add_argument("--programme")
     args = a.parse_args()
-    if not os.access(TIME, os.X_OK):
-        raise SystemExit("GNU time manque : apt-get install time")
-    compiler()
+    for outil, paquet in ((TIME, "time"), ("valgrind", "valgrind"), ("strace", "strace")):
+        if not shutil.which(outil):
+            raise SystemExit(f"{outil} manque : apt-get install {paquet}")
+    global PROGRAMME
+    if args.programme:
+        PROGRAMME = os.path.abspath(args.programme)
+    else:
+        compiler()
     longue, nb = session_client(args.operations)
     courte, nb_court = session_client(args.operations // 10)
     scenarios = [
@@ -129,6 +224,7 @@ def main():
         c = statistics.median(m[1] for m in mesures)
         r = statistics.median(m[2] for m in mesures)
         print(f"{nom:<46} {e * 1000:>8.1f} ms {c * 1000:>7.1f} ms {r:>8d} Kio")
+    tube(args.cycles, args.repetitions)
     if args.profil:
         entree, n = session_client(2200)
         total, par_objet = profil(entree)

@@ -48,13 +48,11 @@ void global_client()
 
 	std::int32_t i = chercher(numClient, nbClients, numeroClient);
 	if (i < 0) {
-		std::printf(
-			"Client non trouvé. Impossible d'utiliser l'application.\n");
+		ecrire("Client non trouvé. Impossible d'utiliser l'application.\n");
 		return;
 	}
 	if (suspendu[i] == 1) {
-		std::printf(
-			"Le client est suspendu et ne peut pas utiliser l'application.\n");
+		ecrire("Le client est suspendu et ne peut pas utiliser l'application.\n");
 		return;
 	}
 
@@ -86,10 +84,10 @@ void global_client()
 			reinitialiser_panier(refPanier, qtePanier, &nbPanier);
 			break;
 		case 9:
-			std::printf("Au revoir !\n");
+			ecrire("Au revoir !\n");
 			return;
 		default:
-			std::printf("Veuillez entrer un choix valide !\n");
+			ecrire("Veuillez entrer un choix valide !\n");
 			break;
 		}
 	}
@@ -103,14 +101,11 @@ void menu_client(std::int32_t *choix)
 
 void affiche_client()
 {
-	afficheEntete();
-	std::printf("||\t1 : Afficher le récapitulatif du panier. \t \t || \n");
-	std::printf("||\t2 : Ajouter un article au panier. \t \t \t || \n");
-	std::printf("||\t3 : Supprimer un article du panier. \t \t \t || \n");
-	std::printf(
-		"||\t4 : Modifier la quantité d'un article du panier. \t || \n");
-	std::printf("||\t5 : Réinitialiser le panier. \t \t \t \t || \n");
-	std::printf("||\t9 : Quitter. \t \t \t \t \t \t || \n");
-	std::printf(
-		"+-----------------------------------------------------------------+\n");
+	ecrire(ENTETE_MENU
+	       "||\t1 : Afficher le récapitulatif du panier. \t \t || \n"
+	       "||\t2 : Ajouter un article au panier. \t \t \t || \n"
+	       "||\t3 : Supprimer un article du panier. \t \t \t || \n"
+	       "||\t4 : Modifier la quantité d'un article du panier. \t || \n"
+	       "||\t5 : Réinitialiser le panier. \t \t \t \t || \n"
+	       "||\t9 : Quitter. \t \t \t \t \t \t || \n" BORDURE_MENU);
 }

@@ -40,32 +40,37 @@ static Mesures ligne(Mesures unite, std::int32_t qte)
 	return {unite.poids * q, unite.volume * q, unite.prix * q};
 }
 
+// Lignes de totaux communes au résumé d'un ajout et au récapitulatif.
+#define LIGNE_PRIX "Prix total à payer: %.2f euros\n"
+#define LIGNE_VOLUME "Volume utilise : %.2f litres\n"
+#define LIGNE_CHARGE "Charge Actuelle: %.2f kg\n"
+
+static const char *const ARTICLE_NON_TROUVE =
+	"Article non trouvé. Veuillez entrer une référence valide.\n";
+
 static void afficheAjout(std::int32_t ref, std::int32_t qte, Mesures unite,
                          Mesures total, float solde, float volumeDisponible,
                          float chargeMax, const std::int32_t *refPanier,
                          std::int32_t nbPanier)
 {
-	std::printf("Contenu du panier : ");
+	ecrire("Contenu du panier : ");
 	for (std::int32_t i = 0; i < nbPanier; i++)
 		std::printf("%d ", refPanier[i]);
-	std::printf("\n");
-	std::printf("Référence : %d\nQuantité : %d\n", ref, qte);
-	std::printf("Récap :\n");
 	std::printf(
-		"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot   Cagnotte\n");
-	std::printf(
+		"\n"
+		"Référence : %d\nQuantité : %d\n"
+		"Récap :\n"
+		"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot   Cagnotte\n"
 		"%d   %d     %.2f        %.2f      %.2f     %.2f           %.2f      %.2f      %.2f\n",
-		ref, qte, double(unite.poids), double(unite.volume),
+		ref, qte, ref, qte, double(unite.poids), double(unite.volume),
 		double(unite.prix), double(total.poids), double(total.volume),
 		double(total.prix), double(solde));
-	std::printf("Prix total à payer: %.2f euros\n", double(total.prix));
-	std::printf("Cagnotte totale : %.2f euros\n", double(solde));
-	std::printf("Volume utilise : %.2f litres\n", double(total.volume));
-	std::printf("Volume restant : %.2f litres\n",
-	            double(volumeDisponible - total.volume));
-	std::printf("Charge Actuelle: %.2f kg\n", double(total.poids));
-	std::printf("Charge restante: %.2f kg\n",
-	            double(chargeMax - total.poids));
+	std::printf(LIGNE_PRIX "Cagnotte totale : %.2f euros\n" LIGNE_VOLUME
+	                       "Volume restant : %.2f litres\n" LIGNE_CHARGE
+	                       "Charge restante: %.2f kg\n",
+	            double(total.prix), double(solde), double(total.volume),
+	            double(volumeDisponible - total.volume),
+	            double(total.poids), double(chargeMax - total.poids));
 }
 
 void ajouter_article_au_panier(
@@ -83,23 +88,22 @@ void ajouter_article_au_panier(
 
 	std::int32_t a = chercher(refArticle, nbArticles, ref);
 	if (a < 0) {
-		std::printf(
-			"Article non trouvé. Veuillez entrer une référence valide.\n");
+		ecrire(ARTICLE_NON_TROUVE);
 		return;
 	}
 	if (chercher(refPanier, *nbPanier, ref) >= 0) {
-		std::printf("Cet article est déjà dans le panier.\n");
+		ecrire("Cet article est déjà dans le panier.\n");
 		return;
 	}
 	// Seule la nouvelle ligne est comparée aux limites du véhicule.
 	Mesures unite = article(poidsArticle, volumeArticle, prixArticle, a);
 	Mesures total = ligne(unite, qte);
 	if (total.poids > chargeMax) {
-		std::printf("Désolé, dépassement de la charge autorisée.\n");
+		ecrire("Désolé, dépassement de la charge autorisée.\n");
 		return;
 	}
 	if (total.volume > volumeDisponible) {
-		std::printf("Désolé, dépassement du volume autorisé.\n");
+		ecrire("Désolé, dépassement du volume autorisé.\n");
 		return;
 	}
 
@@ -126,13 +130,11 @@ void affiche_recap_panier(const std::int32_t *refPanier, std::int32_t nbPanier,
                           const std::int32_t *qtePanier)
 {
 	Mesures somme = {0, 0, 0};
-	std::printf(
-		"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n");
+	ecrire("Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot\n");
 	for (std::int32_t i = 0; i < nbPanier; i++) {
 		std::int32_t a = chercher(refArticle, TAILLE_MAX, refPanier[i]);
 		if (a < 0) {
-			std::printf(
-				"Article non trouvé. Veuillez entrer une référence valide.\n");
+			ecrire(ARTICLE_NON_TROUVE);
 			return;
 		}
 		Mesures unite =
@@ -148,9 +150,8 @@ void affiche_recap_panier(const std::int32_t *refPanier, std::int32_t nbPanier,
 		somme.volume += total.volume;
 		somme.prix += total.prix;
 	}
-	std::printf("Prix total à payer: %.2f euros\n", double(somme.prix));
-	std::printf("Volume utilise : %.2f litres\n", double(somme.volume));
-	std::printf("Charge Actuelle: %.2f kg\n", double(somme.poids));
+	std::printf(LIGNE_PRIX LIGNE_VOLUME LIGNE_CHARGE, double(somme.prix),
+	            double(somme.volume), double(somme.poids));
 }
 
 static std::int32_t ligneDuPanier(const Invite &invite,
@@ -161,8 +162,7 @@ static std::int32_t ligneDuPanier(const Invite &invite,
 	saisirEntier(invite, &ref, ENTIER_MIN, ENTIER_MAX);
 	std::int32_t i = chercher(refPanier, nbPanier, ref);
 	if (i < 0)
-		std::printf(
-			"Article non trouvé dans le panier. Veuillez entrer une référence valide.\n");
+		ecrire("Article non trouvé dans le panier. Veuillez entrer une référence valide.\n");
 	return i;
 }
 
@@ -179,7 +179,7 @@ void supprimer_article_du_panier(std::int32_t *refPanier,
 		qtePanier[k] = qtePanier[k + 1];
 	}
 	(*nbPanier)--;
-	std::printf("Article supprimé du panier avec succès.\n");
+	ecrire("Article supprimé du panier avec succès.\n");
 }
 
 void modifier_quantite_article_panier(std::int32_t *refPanier,
@@ -192,7 +192,7 @@ void modifier_quantite_article_panier(std::int32_t *refPanier,
 	std::int32_t qte = 0;
 	saisirEntier(QUANTITE_NOUVELLE, &qte, ENTIER_MIN, ENTIER_MAX);
 	qtePanier[i] = qte;
-	std::printf("Quantité modifiée avec succès.\n");
+	ecrire("Quantité modifiée avec succès.\n");
 }
 
 void reinitialiser_panier(std::int32_t * /* refPanier */,
@@ -200,5 +200,5 @@ void reinitialiser_panier(std::int32_t * /* refPanier */,
                           std::int32_t *nbPanier)
 {
 	*nbPanier = 0;
-	std::printf("Panier réinitialisé avec succès.\n");
+	ecrire("Panier réinitialisé avec succès.\n");
 }

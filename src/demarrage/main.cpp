@@ -12,24 +12,25 @@
 std::int32_t choixInterface()
 {
 	std::int32_t choix = 0;
-	std::printf("Choix de l'interface: \n");
-	std::printf("1. Interface 'responsable': Pour les responsables \n");
-	std::printf("2. Interface 'Client'     : Pour les clients\n");
-	std::printf("Vous choisissez l'interface n°: ");
+	ecrire("Choix de l'interface: \n");
+	ecrire("1. Interface 'responsable': Pour les responsables \n");
+	ecrire("2. Interface 'Client'     : Pour les clients\n");
+	ecrire("Vous choisissez l'interface n°: ");
 	if (!lireEntier(&choix))
 		choix = 0;
 	if (choix != 1 && choix != 2)
 		(void)std::fprintf(stderr,
 		                   "Veuillez entrer un choix valide ! \n");
 	if (choix == 1)
-		std::printf("Vous avez choisit l'interface responsable.\n");
+		ecrire("Vous avez choisit l'interface responsable.\n");
 	else if (choix == 2)
-		std::printf("Vous avez choisit l'interface client.\n");
+		ecrire("Vous avez choisit l'interface client.\n");
 	return choix;
 }
 
 int main()
 {
+	brancherClavier();
 	std::int32_t choix = choixInterface();
 	if (choix == 1)
 		global_resp();

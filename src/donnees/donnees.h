@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 // Capacité de chaque table (articles, clients, panier).
@@ -26,7 +27,9 @@ std::int32_t saturer(long long valeur);
 std::int32_t chercher(const std::int32_t *colonne, std::int32_t n,
                       std::int32_t valeur);
 
-// Saisies au clavier.
+// Saisies au clavier. brancherClavier, appelée avant toute lecture, fait
+// vider la sortie chaque fois que le programme va attendre l'entrée.
+void brancherClavier();
 constexpr std::int32_t ENTIER_MIN = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t ENTIER_MAX = std::numeric_limits<std::int32_t>::max();
 
@@ -56,5 +59,20 @@ bool lireEntier(std::int32_t *valeur);
 // Jette le reste de la ligne, jusqu'au saut de ligne ou à la fin de l'entrée.
 void viderLigne();
 
-// Les sept premières lignes communes aux deux menus.
-void afficheEntete();
+// Texte fixe, sans conversion : pas besoin de printf pour l'écrire. Une
+// erreur d'écriture n'a personne à qui être dite.
+inline void ecrire(const char *texte)
+{
+	(void)std::fputs(texte, stdout);
+}
+
+// Bordure des menus, et les sept premières lignes communes aux deux menus.
+// Des macros pour que chaque écran soit une seule chaîne, écrite d'un coup.
+#define BORDURE_MENU                                                           \
+	"+-----------------------------------------------------------------+\n"
+#define ENTETE_MENU                                                            \
+	"\n"                                                                   \
+	"+-------------+ \n"                                                   \
+	"|| Bonjour ! ||\n"                                                    \
+	"+-------------+ \n"                                                   \
+	"\n" BORDURE_MENU "|| Que voulez-vous faire ? \t \t \t \t \t || \n"

@@ -1,28 +1,51 @@
-// Lecture au clavier : toutes les invites passent par ici, et c'est ici
-// seulement que se décide ce qui arrive à la fin de l'entrée standard.
+// Lecture au clavier : toutes les invites passent par ici, et c'est ici que
+// se décide ce qui arrive à la fin de l'entrée standard pour elles toutes.
+// L'entrée standard passe par un flux qui vide la sortie avant d'attendre.
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include <unistd.h>
+
 #include "donnees.h"
+
+// Appelée seulement quand le tampon de l'entrée est vide, donc juste avant
+// que le programme puisse attendre : c'est le seul moment où la sortie
+// doit être vidée pour que tout ce qui est écrit soit visible.
+static ssize_t attendre(void * /* rien */, char *tampon, size_t taille)
+{
+	(void)std::fflush(stdout);
+	return read(STDIN_FILENO, tampon, taille);
+}
+
+void brancherClavier()
+{
+	cookie_io_functions_t fonctions = {.read = attendre,
+	                                   .write = nullptr,
+	                                   .seek = nullptr,
+	                                   .close = nullptr};
+	std::FILE *clavier = fopencookie(nullptr, "r", fonctions);
+	if (clavier != nullptr)
+		stdin = clavier;
+	else // faute de mieux, chaque écriture part aussitôt
+		(void)std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
 
 // Une lecture qui ne convertit rien parce que l'entrée est finie ne pourra
 // jamais réussir : on termine proprement au lieu de redemander sans fin.
 static bool converti(int resultat)
 {
 	if (resultat == EOF) {
-		std::printf("\n");
+		ecrire("\n");
 		std::exit(0);
 	}
 	return resultat == 1;
 }
 
-// Lectures brutes : résultat de scanf (1, 0 ou EOF). La sortie est vidée
-// d'abord, pour que l'invite soit visible même à travers un tube.
+// Lectures brutes : résultat de scanf (1, 0 ou EOF).
 static int lire(std::int32_t *valeur)
 {
 	long long lu = 0;
-	(void)std::fflush(stdout);
 	int r = std::scanf("%lld", &lu);
 	if (r == 1)
 		*valeur = saturer(lu);
@@ -31,21 +54,20 @@ static int lire(std::int32_t *valeur)
 
 static int lire(float *valeur)
 {
-	(void)std::fflush(stdout);
 	return std::scanf("%f", valeur);
 }
 
 static void refuser(const Invite &invite)
 {
 	if (invite.ordre == MESSAGE_PUIS_VIDER) {
-		std::printf("%s", invite.erreur);
+		ecrire(invite.erreur);
 		viderLigne();
 		return;
 	}
 	viderLigne();
 	if (invite.ecran != nullptr)
 		invite.ecran();
-	std::printf("%s", invite.erreur);
+	ecrire(invite.erreur);
 }
 
 // Une comparaison avec nan est toujours fausse : une valeur nan n'est donc
@@ -53,7 +75,7 @@ static void refuser(const Invite &invite)
 template <typename T>
 static void saisir(const Invite &invite, T *valeur, T min, T max)
 {
-	std::printf("%s", invite.texte);
+	ecrire(invite.texte);
 	while (!converti(lire(valeur)) || *valeur < min || *valeur > max)
 		refuser(invite);
 	if (invite.viderApres)
@@ -79,12 +101,9 @@ bool lireEntier(std::int32_t *valeur)
 	return lire(valeur) == 1;
 }
 
-// La sortie est vidée ici aussi : un message d'erreur écrit avant le vidage
-// doit se voir même si le reste de la ligne tarde à venir.
 void viderLigne()
 {
 	int c = 0;
-	(void)std::fflush(stdout);
 	do
 		c = std::getchar();
 	while (c != '\n' && c != EOF);

@@ -32,7 +32,7 @@ void affichArticles(const std::int32_t *refArticle, const float *poidsArticle,
                     const float *volumeArticle, const float *prixArticle,
                     std::int32_t nbArticles)
 {
-	std::printf("\t Liste des articles \n\n");
+	ecrire("\t Liste des articles \n\n");
 	for (std::int32_t i = 0; i < nbArticles; i++)
 		ligneArticle(refArticle, poidsArticle, volumeArticle,
 		             prixArticle, i);
@@ -41,10 +41,10 @@ void affichArticles(const std::int32_t *refArticle, const float *poidsArticle,
 void affichClients(const std::int32_t *numClient, const float *cagnotte,
                    const std::int32_t *suspendu, std::int32_t nbClients)
 {
-	std::printf("\t Liste des clients\n");
+	ecrire("\t Liste des clients\n");
 	for (std::int32_t i = 0; i < nbClients; i++)
 		ligneClient(numClient, cagnotte, suspendu, i);
-	std::printf("\t Fin de la liste ! \n");
+	ecrire("\t Fin de la liste ! \n");
 }
 
 void affichUnArticle(const std::int32_t *refArticle, const float *poidsArticle,
@@ -55,7 +55,7 @@ void affichUnArticle(const std::int32_t *refArticle, const float *poidsArticle,
 	saisirEntier(REFERENCE, &ref, 1, ENTIER_MAX);
 	std::int32_t i = chercher(refArticle, nbArticles, ref);
 	if (i < 0)
-		std::printf("%s", ARTICLE_INTROUVABLE);
+		ecrire(ARTICLE_INTROUVABLE);
 	else
 		ligneArticle(refArticle, poidsArticle, volumeArticle,
 		             prixArticle, i);
@@ -68,7 +68,7 @@ void affichUnClient(const std::int32_t *numClient, const float *cagnotte,
 	saisirEntier(NUMERO, &num, 1, ENTIER_MAX);
 	std::int32_t i = chercher(numClient, nbClients, num);
 	if (i < 0)
-		std::printf("Client introuvable\n");
+		ecrire("Client introuvable\n");
 	else
 		ligneClient(numClient, cagnotte, suspendu, i);
 }

@@ -45,7 +45,7 @@ void modifierArticle(const std::int32_t *refArticle, float *poidsArticle,
 	affichModifierArticle(&ref, &poids, &volume, &prix);
 	rechercheRefArticle(refArticle, ref, &i, nbArticles);
 	if (i < 0) {
-		std::printf("%s", ARTICLE_INTROUVABLE);
+		ecrire(ARTICLE_INTROUVABLE);
 		return;
 	}
 	poidsArticle[i] = poids;

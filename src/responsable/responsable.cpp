@@ -48,7 +48,7 @@ void global_resp()
 		                prixArticle, nbArticles);
 		break;
 	default:
-		std::printf("Veuillez entrer un choix valide ! \n");
+		ecrire("Veuillez entrer un choix valide ! \n");
 		break;
 	}
 }
@@ -61,14 +61,12 @@ void menu_resp(std::int32_t *choix)
 
 void affiche_resp()
 {
-	afficheEntete();
-	std::printf("||\t1 : Afficher les articles \t \t \t \t || \n");
-	std::printf("||\t2 : Afficher un article \t \t \t \t || \n");
-	std::printf("||\t3 : Afficher un client \t \t \t \t \t || \n");
-	std::printf("||\t4 : Afficher les clients \t \t \t \t || \n");
-	std::printf("||\t5 : Supprimer un article \t \t \t \t || \n");
-	std::printf("||\t6 : Modifier un article \t \t \t \t || \n");
-	std::printf("||\t7 : Réinitialiser le panier. \t \t \t \t || \n");
-	std::printf(
-		"+-----------------------------------------------------------------+\n");
+	ecrire(ENTETE_MENU
+	       "||\t1 : Afficher les articles \t \t \t \t || \n"
+	       "||\t2 : Afficher un article \t \t \t \t || \n"
+	       "||\t3 : Afficher un client \t \t \t \t \t || \n"
+	       "||\t4 : Afficher les clients \t \t \t \t || \n"
+	       "||\t5 : Supprimer un article \t \t \t \t || \n"
+	       "||\t6 : Modifier un article \t \t \t \t || \n"
+	       "||\t7 : Réinitialiser le panier. \t \t \t \t || \n" BORDURE_MENU);
 }

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Rejoue une séance pas à pas à travers un vrai tube et regarde, chaque fois
+que le programme attend l'entrée, ce qu'il a déjà écrit.
+
+Une séance est un fichier .seance : en-têtes et sections comme un .cas (jeu:,
+articles.txt, client.txt), et une section « seance » qui est la transcription
+de la sortie standard et des erreurs mêlées (2>&1), où chaque «...» marque
+des octets tapés. Avant chaque «...», le programme doit être bloqué sur la
+lecture de l'entrée et avoir écrit exactement ce qui précède. «␄» ferme
+l'entrée ; sans lui, le programme doit finir seul après la dernière saisie.
+{{NOM}} cite un écran de tests/ecrans.txt.
+
+Chaque séance est jouée trois fois : chaque saisie d'un bloc, puis coupée en
+morceaux de 1 à 12 octets (deux tirages fixes) ; entre deux morceaux, ce qui
+est visible doit prolonger l'attente précédente sans dépasser la suivante.
+"""
+import fcntl
+import os
+import platform
+import random
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+from rejouer import ICI, SAUTE, comparer, developper, instantane, lire_sections, preparer
+
+DELAI = 10  # secondes pour atteindre une attente ou la fin
+FERMER = "␄".encode()
+# Numéro de l'appel système read, tel que /proc/PID/syscall le montre.
+READ = {"x86_64": "0", "aarch64": "63"}
+
+
+class Echec(Exception):
+    pass
+
+
+def etapes(seance):
+    """[(sortie attendue, octets tapés ou None pour la fin)] : la sortie
+    écrite avant d'attendre chaque saisie, puis la dernière, avant la fin."""
+    morceaux = re.split("«(.*?)»".encode(), seance, flags=re.S)
+    sorties, saisies = morceaux[0::2], morceaux[1::2]
+    if FERMER in saisies[:-1]:
+        raise SystemExit("«␄» ne peut être que la dernière saisie")
+    return list(zip(sorties, saisies + [None]))
+
+
+def en_lecture(pid):
+    """Vrai si le programme dort dans read(0, ...)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            champs = f.read().split()
+    except OSError:
+        return False
+    return len(champs) > 1 and champs[0] == READ[platform.machine()] and champs[1] == "0x0"
+
+
+def en_attente(tube):
+    """Octets écrits dans le tube et pas encore lus par le programme."""
+    return struct.unpack("i", fcntl.ioctl(tube, termios.FIONREAD, b"\0" * 4))[0]
+
+
+class Programme:
+    def __init__(self, chemin, dossier):
+        lecture, self.entree = os.pipe()
+        self.sortie, ecriture = os.pipe()
+        self.p = subprocess.Popen([chemin], cwd=dossier, stdin=lecture,
+                                  stdout=ecriture, stderr=ecriture)
+        os.close(lecture)
+        os.close(ecriture)
+        os.set_blocking(self.sortie, False)
+        self.recu = b""
+
+    def relever(self):
+        while True:
+            try:
+                bloc = os.read(self.sortie, 65536)
+            except BlockingIOError:
+                return
+            if not bloc:
+                return
+            self.recu += bloc
+
+    def attendre(self):
+        """Jusqu'à ce que le programme attende l'entrée (vrai) ou finisse (faux).
+        L'attente doit se voir deux fois de suite : le programme réveillé
+        par une écriture peut dormir encore un instant dans l'ancien read."""
+        fin, vu = time.monotonic() + DELAI, 0
+        while time.monotonic() < fin:
+            self.relever()
+            if self.p.poll() is not None:
+                self.relever()
+                return False
+            ouverte = self.entree is not None
+            vu = vu + 1 if ouverte and en_attente(self.entree) == 0 and en_lecture(self.p.pid) else 0
+            if vu == 3:
+                self.relever()
+                return True
+            time.sleep(0.002)
+        raise Echec(f"ni attente ni fin au bout de {DELAI} s")
+
+    def taper(self, octets):
+        try:
+            os.write(self.entree, octets)
+        except BrokenPipeError:
+            raise Echec("le programme s'est terminé avant la fin de la séance")
+
+    def fermer(self):
+        os.close(self.entree)
+        self.entree = None
+
+    def finir(self):
+        if self.entree is not None:
+            os.close(self.entree)
+        try:
+            self.p.wait(DELAI)
+        except subprocess.TimeoutExpired:
+            self.p.kill()
+        self.relever()
+        os.close(self.sortie)
+
+
+def verifier(nom, attendu, obtenu):
+    if not comparer(nom, attendu, obtenu):
+        raise Echec(nom)
+
+
+def jouer(programme, dossier, pas, tirage):
+    """Une partie ; tirage None : chaque saisie d'un seul bloc."""
+    prog = Programme(programme, dossier)
+    try:
+        vu = b""
+        for n, (sortie, saisie) in enumerate(pas, 1):
+            if saisie is None:
+                if prog.attendre():
+                    raise Echec("le programme attend encore après la dernière saisie")
+                verifier("sortie à la fin", vu + sortie, prog.recu)
+                break
+            if not prog.attendre():
+                verifier(f"sortie avant la saisie {n}", vu + sortie, prog.recu)
+                raise Echec(f"le programme s'est terminé avant la saisie {n}")
+            verifier(f"sortie visible à l'attente {n}, avant «{saisie.decode()}»",
+                     vu + sortie, prog.recu)
+            vu += sortie
+            if saisie == FERMER:
+                prog.fermer()
+                continue
+            suivante = vu + pas[n][0]
+            morceaux = couper(saisie, tirage)
+            for morceau in morceaux[:-1]:
+                prog.taper(morceau)
+                if not prog.attendre():
+                    raise Echec(f"le programme s'est terminé au milieu de «{saisie.decode()}»")
+                if not (prog.recu.startswith(vu) and suivante.startswith(prog.recu)):
+                    verifier(f"sortie visible au milieu de «{saisie.decode()}»",
+                             suivante, prog.recu)
+            prog.taper(morceaux[-1])
+        prog.finir()
+        if prog.p.returncode != 0:
+            raise Echec(f"statut {prog.p.returncode}, attendu 0")
+    finally:
+        if prog.p.poll() is None:
+            prog.p.kill()
+            prog.p.wait()
+
+
+def couper(octets, tirage):
+    if tirage is None:
+        return [octets]
+    morceaux, i = [], 0
+    while i < len(octets):
+        n = tirage.randint(1, 12)
+        morceaux.append(octets[i:i + n])
+        i += n
+    return morceaux
+
+
+def main(programme, chemin):
+    if platform.machine() not in READ or not os.path.exists("/proc/self/syscall"):
+        print("/proc/PID/syscall indisponible ici : séance sautée")
+        return SAUTE
+    entetes, sections = lire_sections(chemin)
+    _, ecrans = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    pas = etapes(developper(sections["seance"], ecrans))
+    for tirage in (None, random.Random(1), random.Random(2)):
+        with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
+            avant = preparer(dossier, entetes, sections)
+            try:
+                jouer(programme, dossier, pas, tirage)
+            except Echec as e:
+                maniere = "saisies entières" if tirage is None else "saisies en morceaux"
+                print(f"échec ({maniere}) : {e}")
+                return 1
+            if instantane(dossier) != avant:
+                print("les fichiers du dossier d'exécution ont changé")
+                return 1
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit("usage : pas_a_pas.py PROGRAMME SEANCE")
+    sys.exit(main(os.path.abspath(sys.argv[1]), sys.argv[2]))
