@@ -6,20 +6,18 @@
 #include "donnees/donnees.h"
 
 static const Invite VOLUME = {
-	"Veuillez saisir la taille disponible du véhicule (en litres) : ",
-	"ERREUR : Veuillez entrer une taille de coffre valide (en litres) : ",
-	VIDER_PUIS_MESSAGE, false, nullptr};
+	.texte =
+		"Veuillez saisir la taille disponible du véhicule (en litres) : ",
+	.erreur =
+		"ERREUR : Veuillez entrer une taille de coffre valide (en litres) : "};
 static const Invite CHARGE = {
-	"Veuillez saisir la charge maximale autorisée (en kg) : ",
-	"ERREUR : Veuillez entrer une charge maximale valide (en kg) : ",
-	VIDER_PUIS_MESSAGE, false, nullptr};
+	.texte = "Veuillez saisir la charge maximale autorisée (en kg) : ",
+	.erreur =
+		"ERREUR : Veuillez entrer une charge maximale valide (en kg) : "};
 static const Invite NUMERO = {
-	"Veuillez saisir votre numéro de client : ",
-	"ERREUR : Veuillez entrer un numéro de client valide : ",
-	VIDER_PUIS_MESSAGE, false, nullptr};
-static const Invite CHOIX = {
-	"Vous choisissez: ", "Veuillez entrer un choix valide : ",
-	VIDER_PUIS_MESSAGE, false, nullptr};
+	.texte = "Veuillez saisir votre numéro de client : ",
+	.erreur = "ERREUR : Veuillez entrer un numéro de client valide : "};
+static const Invite CHOIX = {.texte = INVITE_CHOIX, .erreur = ERREUR_CHOIX};
 
 void global_client()
 {

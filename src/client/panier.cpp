@@ -7,20 +7,22 @@
 
 static const char *const ERREUR_REFERENCE =
 	"ERREUR : Veuillez entrer une référence valide (nombre) : ";
-static const Invite REFERENCE = {
-	"Entrez la référence de l'article : ", ERREUR_REFERENCE,
-	VIDER_PUIS_MESSAGE, true, nullptr};
+static const Invite REFERENCE = {.texte = "Entrez la référence de l'article : ",
+                                 .erreur = ERREUR_REFERENCE,
+                                 .viderApres = true};
 static const Invite REFERENCE_A_SUPPRIMER = {
-	"Entrez la référence de l'article à supprimer : ", ERREUR_REFERENCE,
-	VIDER_PUIS_MESSAGE, true, nullptr};
+	.texte = "Entrez la référence de l'article à supprimer : ",
+	.erreur = ERREUR_REFERENCE,
+	.viderApres = true};
+static const char *const INVITE_QUANTITE = "Entrez la quantité : ";
 static const Invite QUANTITE_AJOUT = {
-	"Entrez la quantité : ",
-	"ERREUR : Veurillez entrer une quantité valide (nombre) : ",
-	VIDER_PUIS_MESSAGE, true, nullptr};
+	.texte = INVITE_QUANTITE,
+	.erreur = "ERREUR : Veurillez entrer une quantité valide (nombre) : ",
+	.viderApres = true};
 static const Invite QUANTITE_NOUVELLE = {
-	"Entrez la quantité : ",
-	"ERREUR : Veuillez entrer une quantité valide (nombre) : ",
-	VIDER_PUIS_MESSAGE, true, nullptr};
+	.texte = INVITE_QUANTITE,
+	.erreur = "ERREUR : Veuillez entrer une quantité valide (nombre) : ",
+	.viderApres = true};
 
 // Poids, volume et prix d'un article, à l'unité ou pour une ligne.
 struct Mesures {

@@ -19,8 +19,7 @@ std::int32_t choixInterface()
 	if (!lireEntier(&choix))
 		choix = 0;
 	if (choix != 1 && choix != 2)
-		(void)std::fprintf(stderr,
-		                   "Veuillez entrer un choix valide ! \n");
+		(void)std::fputs(CHOIX_INVALIDE, stderr);
 	if (choix == 1)
 		ecrire("Vous avez choisit l'interface responsable.\n");
 	else if (choix == 2)

@@ -13,8 +13,9 @@ static std::FILE *ouvrir(const char *chemin)
 	return f;
 }
 
-// Un enregistrement complet est arrivé alors que la table est pleine.
-static bool plein(std::int32_t n, std::int32_t capacite)
+// Un enregistrement complet est arrivé : si la table est pleine, le dire
+// (une seule fois, la lecture s'arrête là) et répondre vrai.
+static bool signalerPlein(std::int32_t n, std::int32_t capacite)
 {
 	if (n < capacite)
 		return false;
@@ -34,7 +35,7 @@ std::int32_t chargementArticles(std::int32_t *refArticle, float *poidsArticle,
 	float poids = 0, volume = 0, prix = 0;
 	while (std::fscanf(f, "%lld %f %f %f", &ref, &poids, &volume, &prix) ==
 	       4) {
-		if (plein(n, capacite))
+		if (signalerPlein(n, capacite))
 			break;
 		refArticle[n] = saturer(ref);
 		poidsArticle[n] = poids;
@@ -56,7 +57,7 @@ std::int32_t charger_clients(std::int32_t *numClient, float *cagnotte,
 	long long num = 0, susp = 0;
 	float solde = 0;
 	while (std::fscanf(f, "%lld %f %lld", &num, &solde, &susp) == 3) {
-		if (plein(n, capacite))
+		if (signalerPlein(n, capacite))
 			break;
 		numClient[n] = saturer(num);
 		cagnotte[n] = solde;

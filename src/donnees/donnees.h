@@ -37,23 +37,25 @@ enum Ordre { VIDER_PUIS_MESSAGE, MESSAGE_PUIS_VIDER };
 
 // Une invite : texte affiché une fois, message à chaque refus, ordre du
 // message et du vidage de ligne, vidage après une valeur acceptée, et écran
-// réaffiché entre le vidage et le message (ou nullptr).
+// réaffiché entre le vidage et le message.
 struct Invite {
 	const char *texte;
 	const char *erreur;
-	Ordre ordre;
-	bool viderApres;
-	void (*ecran)();
+	Ordre ordre = VIDER_PUIS_MESSAGE;
+	bool viderApres = false;
+	void (*ecran)() = nullptr;
 };
 
-// Redemande jusqu'à une valeur entre min et max ; à la fin de l'entrée, le
-// programme se termine.
+// Redemande jusqu'à une valeur entre min et max.
 void saisirEntier(const Invite &invite, std::int32_t *valeur, std::int32_t min,
                   std::int32_t max);
 // Redemande tant que la valeur est inférieure ou égale à 0.
 void saisirReel(const Invite &invite, float *valeur);
+// Quand l'entrée est finie, ces deux saisies terminent le programme : elles
+// ne pourraient plus jamais réussir.
 
-// Une seule lecture, sans reprise : vrai si un entier a été lu.
+// Une seule lecture, sans reprise : vrai si un entier a été lu. C'est au
+// choix de l'interface de dire ce que vaut une lecture ratée.
 bool lireEntier(std::int32_t *valeur);
 
 // Jette le reste de la ligne, jusqu'au saut de ligne ou à la fin de l'entrée.
@@ -65,6 +67,12 @@ inline void ecrire(const char *texte)
 {
 	(void)std::fputs(texte, stdout);
 }
+
+// Invite et refus des deux menus, et la réponse à un choix d'interface ou de
+// menu du responsable qui ne mène à rien.
+constexpr const char *INVITE_CHOIX = "Vous choisissez: ";
+constexpr const char *ERREUR_CHOIX = "Veuillez entrer un choix valide : ";
+constexpr const char *CHOIX_INVALIDE = "Veuillez entrer un choix valide ! \n";
 
 // Bordure des menus, et les sept premières lignes communes aux deux menus.
 // Des macros pour que chaque écran soit une seule chaîne, écrite d'un coup.

@@ -1,9 +1,8 @@
-// Lecture au clavier : toutes les invites passent par ici, et c'est ici que
-// se décide ce qui arrive à la fin de l'entrée standard pour elles toutes.
-// L'entrée standard passe par un flux qui vide la sortie avant d'attendre.
+// Lecture au clavier : les invites qui redemandent passent par ici, et ici se
+// décide pour elles ce qui arrive à la fin de l'entrée (le choix de
+// l'interface, lu une fois, a sa propre règle). Vidage de la sortie aussi.
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 #include <unistd.h>
 
@@ -31,15 +30,12 @@ void brancherClavier()
 		(void)std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
-// Une lecture qui ne convertit rien parce que l'entrée est finie ne pourra
-// jamais réussir : on termine proprement au lieu de redemander sans fin.
-static bool converti(int resultat)
+// L'entrée est finie : aucune lecture ne pourra plus réussir, on termine
+// proprement au lieu de redemander sans fin.
+[[noreturn]] static void finDeLEntree()
 {
-	if (resultat == EOF) {
-		ecrire("\n");
-		std::exit(0);
-	}
-	return resultat == 1;
+	ecrire("\n");
+	std::exit(0);
 }
 
 // Lectures brutes : résultat de scanf (1, 0 ou EOF).
@@ -70,14 +66,18 @@ static void refuser(const Invite &invite)
 	ecrire(invite.erreur);
 }
 
-// Une comparaison avec nan est toujours fausse : une valeur nan n'est donc
-// jamais hors bornes, comme elle n'est jamais « inférieure ou égale à 0 ».
-template <typename T>
-static void saisir(const Invite &invite, T *valeur, T min, T max)
+template <typename T, typename Refus>
+static void saisir(const Invite &invite, T *valeur, Refus refuse)
 {
 	ecrire(invite.texte);
-	while (!converti(lire(valeur)) || *valeur < min || *valeur > max)
+	for (;;) {
+		int r = lire(valeur);
+		if (r == EOF)
+			finDeLEntree();
+		if (r == 1 && !refuse(*valeur))
+			break;
 		refuser(invite);
+	}
 	if (invite.viderApres)
 		viderLigne();
 }
@@ -85,15 +85,14 @@ static void saisir(const Invite &invite, T *valeur, T min, T max)
 void saisirEntier(const Invite &invite, std::int32_t *valeur, std::int32_t min,
                   std::int32_t max)
 {
-	saisir(invite, valeur, min, max);
+	saisir(invite, valeur,
+	       [=](std::int32_t v) { return v < min || v > max; });
 }
 
-// Aucun float ne se trouve entre 0 et le plus petit positif : refuser ce qui
-// est en dessous revient à refuser ce qui est inférieur ou égal à 0.
+// nan n'est pas inférieur ou égal à 0 : il est accepté.
 void saisirReel(const Invite &invite, float *valeur)
 {
-	saisir(invite, valeur, std::numeric_limits<float>::denorm_min(),
-	       std::numeric_limits<float>::infinity());
+	saisir(invite, valeur, [](float v) { return v <= 0; });
 }
 
 bool lireEntier(std::int32_t *valeur)

@@ -5,12 +5,13 @@
 #include "responsable.h"
 
 static const Invite REFERENCE = {
-	"\tQuelle est la référence de l'article à rechercher ?\n",
-	"\tEntrez une référence valide\n", MESSAGE_PUIS_VIDER, false, nullptr};
+	.texte = "\tQuelle est la référence de l'article à rechercher ?\n",
+	.erreur = "\tEntrez une référence valide\n",
+	.ordre = MESSAGE_PUIS_VIDER};
 static const Invite NUMERO = {
-	"\tVeuillez entrer le numéro du client à rechercher\n",
-	"\t Veuillez entrez un numéro valide !\n", MESSAGE_PUIS_VIDER, false,
-	nullptr};
+	.texte = "\tVeuillez entrer le numéro du client à rechercher\n",
+	.erreur = "\t Veuillez entrez un numéro valide !\n",
+	.ordre = MESSAGE_PUIS_VIDER};
 
 static void ligneArticle(const std::int32_t *refArticle,
                          const float *poidsArticle, const float *volumeArticle,

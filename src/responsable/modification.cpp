@@ -6,18 +6,21 @@
 #include "responsable.h"
 
 static const Invite REFERENCE = {
-	"\t Quel est la référence de l'article voulez-vous modifier ?\n",
-	"\tVeuillez entrer une référence correcte !\n", MESSAGE_PUIS_VIDER,
-	false, nullptr};
-static const Invite POIDS = {"\t Quel est le nouveau poids à entrer ?\n",
-                             "\t Veuillez entrer un poids correct !",
-                             MESSAGE_PUIS_VIDER, false, nullptr};
-static const Invite VOLUME = {"\t Quel est le nouveau volume à entrer ?\n",
-                              "\t Veuillez entrer un volume correct !",
-                              MESSAGE_PUIS_VIDER, false, nullptr};
-static const Invite PRIX = {"\t Quel est le nouveau prix à entrer ?\n",
-                            "\t Veuillez entrer un prix correct !",
-                            MESSAGE_PUIS_VIDER, false, nullptr};
+	.texte =
+		"\t Quel est la référence de l'article voulez-vous modifier ?\n",
+	.erreur = "\tVeuillez entrer une référence correcte !\n",
+	.ordre = MESSAGE_PUIS_VIDER};
+static const Invite POIDS = {
+	.texte = "\t Quel est le nouveau poids à entrer ?\n",
+	.erreur = "\t Veuillez entrer un poids correct !",
+	.ordre = MESSAGE_PUIS_VIDER};
+static const Invite VOLUME = {
+	.texte = "\t Quel est le nouveau volume à entrer ?\n",
+	.erreur = "\t Veuillez entrer un volume correct !",
+	.ordre = MESSAGE_PUIS_VIDER};
+static const Invite PRIX = {.texte = "\t Quel est le nouveau prix à entrer ?\n",
+                            .erreur = "\t Veuillez entrer un prix correct !",
+                            .ordre = MESSAGE_PUIS_VIDER};
 
 void affichModifierArticle(std::int32_t *ref, float *poids, float *volume,
                            float *prix)

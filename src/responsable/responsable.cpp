@@ -7,8 +7,7 @@
 
 // Sur un refus, le menu entier est réaffiché avant le message.
 static const Invite CHOIX = {
-	"Vous choisissez: ", "Veuillez entrer un choix valide : ",
-	VIDER_PUIS_MESSAGE, false, affiche_resp};
+	.texte = INVITE_CHOIX, .erreur = ERREUR_CHOIX, .ecran = affiche_resp};
 
 void global_resp()
 {
@@ -48,7 +47,7 @@ void global_resp()
 		                prixArticle, nbArticles);
 		break;
 	default:
-		ecrire("Veuillez entrer un choix valide ! \n");
+		ecrire(CHOIX_INVALIDE);
 		break;
 	}
 }
