@@ -1,0 +1,234 @@
+// Opérations appelées directement, réponses tapées prises dans un tampon :
+// la modification d'un article (que l'interface ne laisse jamais voir) et
+// les états que l'interface client ne peut pas atteindre.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "client/client.h"
+#include "donnees/donnees.h"
+#include "responsable/responsable.h"
+
+namespace {
+
+// Une opération qui tomberait sur la fin des réponses terminerait le
+// programme de test avec le statut 0, comme si tout allait bien.
+bool dansUneOperation = false;
+
+void sortieInattendue()
+{
+	if (dansUneOperation) {
+		(void)std::fputs("fin de l'entrée au milieu d'une opération\n",
+		                 stderr);
+		std::_Exit(1);
+	}
+}
+
+// Lance l'opération avec ces réponses sur l'entrée standard ; rend ce qu'elle
+// a écrit sur la sortie standard.
+std::string dialogue(const char *reponses,
+                     const std::function<void()> &operation)
+{
+	static const int inscrite = std::atexit(sortieInattendue);
+	EXPECT_EQ(inscrite, 0);
+	std::array<char, 256> tampon{};
+	std::strncpy(tampon.data(), reponses, tampon.size() - 1);
+	std::FILE *clavier =
+		fmemopen(tampon.data(), std::strlen(tampon.data()), "r");
+	EXPECT_NE(clavier, nullptr);
+	std::FILE *ancien = stdin;
+	stdin = clavier;
+	testing::internal::CaptureStdout();
+	dansUneOperation = true;
+	operation();
+	dansUneOperation = false;
+	std::string sortie = testing::internal::GetCapturedStdout();
+	stdin = ancien;
+	(void)std::fclose(clavier);
+	return sortie;
+}
+
+const char *const DIALOGUE_MODIFICATION =
+	"\t Quel est la référence de l'article voulez-vous modifier ?\n"
+	"\t Quel est le nouveau poids à entrer ?\n"
+	"\t Quel est le nouveau volume à entrer ?\n"
+	"\t Quel est le nouveau prix à entrer ?\n";
+
+struct Articles {
+	std::array<std::int32_t, TAILLE_MAX> ref{10, 20, 10, 30};
+	std::array<float, TAILLE_MAX> poids{1, 2, 3, 4};
+	std::array<float, TAILLE_MAX> volume{5, 6, 7, 8};
+	std::array<float, TAILLE_MAX> prix{9, 10, 11, 12};
+};
+
+struct Modification {
+	const char *nom;
+	const char *reponses;
+	std::int32_t nbArticles;
+	int change; // entrée qui prend 1.5, 2.5 et 3.5, ou -1
+	const char *apresDialogue;
+};
+
+const Modification MODIFICATIONS[] = {
+	{.nom = "normale",
+         .reponses = "20 1.5 2.5 3.5\n",
+         .nbArticles = 4,
+         .change = 1,
+         .apresDialogue = ""},
+	{.nom = "reference en double : la premiere seule",
+         .reponses = "10\n1.5\n2.5\n3.5\n",
+         .nbArticles = 4,
+         .change = 0,
+         .apresDialogue = ""},
+	{.nom = "reference absente",
+         .reponses = "99 1.5 2.5 3.5\n",
+         .nbArticles = 4,
+         .change = -1,
+         .apresDialogue = ARTICLE_INTROUVABLE},
+	{.nom = "hors du compte",
+         .reponses = "30 1.5 2.5 3.5\n",
+         .nbArticles = 3,
+         .change = -1,
+         .apresDialogue = ARTICLE_INTROUVABLE},
+	{.nom = "fichier non ouvert (compte -1)",
+         .reponses = "10 1.5 2.5 3.5\n",
+         .nbArticles = -1,
+         .change = -1,
+         .apresDialogue = ARTICLE_INTROUVABLE},
+};
+
+TEST(ModifierArticle, LesQuatreColonnesApres)
+{
+	for (const Modification &m : MODIFICATIONS) {
+		SCOPED_TRACE(m.nom);
+		Articles a;
+		Articles attendu;
+		if (m.change >= 0) {
+			attendu.poids[m.change] = 1.5F;
+			attendu.volume[m.change] = 2.5F;
+			attendu.prix[m.change] = 3.5F;
+		}
+		std::string sortie = dialogue(m.reponses, [&] {
+			modifierArticle(a.ref.data(), a.poids.data(),
+			                a.volume.data(), a.prix.data(),
+			                m.nbArticles);
+		});
+		EXPECT_EQ(sortie,
+		          std::string(DIALOGUE_MODIFICATION) + m.apresDialogue);
+		EXPECT_EQ(a.ref, attendu.ref);
+		EXPECT_EQ(a.poids, attendu.poids);
+		EXPECT_EQ(a.volume, attendu.volume);
+		EXPECT_EQ(a.prix, attendu.prix);
+	}
+}
+
+TEST(RechercheRefArticle, PremierePositionOuMoinsUn)
+{
+	Articles a;
+	std::int32_t position = 7;
+	rechercheRefArticle(a.ref.data(), 10, &position, 4);
+	EXPECT_EQ(position, 0);
+	rechercheRefArticle(a.ref.data(), 30, &position, 4);
+	EXPECT_EQ(position, 3);
+	rechercheRefArticle(a.ref.data(), 30, &position, 3);
+	EXPECT_EQ(position, -1);
+	rechercheRefArticle(a.ref.data(), 10, &position, -1);
+	EXPECT_EQ(position, -1);
+}
+
+// Le client n'est pas dans la table : la ligne est ajoutée, aucune cagnotte
+// n'est créditée ni lue hors de la table, et la cagnotte affichée vaut 0.
+TEST(AjouterArticle, ClientAbsentDeLaTable)
+{
+	Articles a;
+	std::array<std::int32_t, TAILLE_MAX> numClient{1, 2, 7};
+	std::array<float, TAILLE_MAX> cagnotte{5, 6, 100};
+	std::array<std::int32_t, TAILLE_MAX> suspendu{};
+	std::array<std::int32_t, TAILLE_MAX> refPanier{};
+	std::array<std::int32_t, TAILLE_MAX> qtePanier{};
+	std::int32_t nbPanier = 0;
+	std::string sortie = dialogue("20\n2\n", [&] {
+		ajouter_article_au_panier(
+			7, a.ref.data(), a.poids.data(), a.volume.data(),
+			a.prix.data(), numClient.data(), cagnotte.data(),
+			suspendu.data(), 4, 2, 100, 100, refPanier.data(),
+			qtePanier.data(), &nbPanier);
+	});
+	EXPECT_EQ(sortie,
+	          "Entrez la référence de l'article : Entrez la quantité : "
+	          "Contenu du panier : 20 \n"
+	          "Référence : 20\nQuantité : 2\n"
+	          "Récap :\n"
+	          "Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   "
+	          "PrixTot   Cagnotte\n"
+	          "20   2     2.00        6.00      10.00     4.00           "
+	          "12.00      20.00      0.00\n"
+	          "Prix total à payer: 20.00 euros\n"
+	          "Cagnotte totale : 0.00 euros\n"
+	          "Volume utilise : 12.00 litres\n"
+	          "Volume restant : 88.00 litres\n"
+	          "Charge Actuelle: 4.00 kg\n"
+	          "Charge restante: 96.00 kg\n");
+	EXPECT_EQ(nbPanier, 1);
+	EXPECT_EQ(refPanier[0], 20);
+	EXPECT_EQ(qtePanier[0], 2);
+	EXPECT_EQ(cagnotte[0], 5.0F);
+	EXPECT_EQ(cagnotte[1], 6.0F);
+	EXPECT_EQ(cagnotte[2], 100.0F);
+}
+
+// Une référence du panier qu'aucun article ne porte arrête le récapitulatif
+// à cette ligne, sans totaux.
+TEST(RecapPanier, ReferenceAbsenteDesArticles)
+{
+	Articles a;
+	const std::int32_t refPanier[TAILLE_MAX] = {20, 99, 30};
+	const std::int32_t qtePanier[TAILLE_MAX] = {2, 1, 1};
+	std::string sortie = dialogue("\n", [&] {
+		affiche_recap_panier(refPanier, 3, a.ref.data(), a.poids.data(),
+		                     a.volume.data(), a.prix.data(), qtePanier);
+	});
+	EXPECT_EQ(
+		sortie,
+		"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   "
+		"PrixTot\n"
+		"20\t 2\t 2.00\t 6.00\t 10.00\t 4.00\t 12.00\t 20.00\n"
+		"Article non trouvé. Veuillez entrer une référence valide.\n");
+}
+
+// Panier plein : retirer la dernière, la première puis une ligne du milieu
+// ne déplace que les lignes suivantes et ne lit rien au-delà du panier.
+TEST(SupprimerDuPanier, PanierPlein)
+{
+	std::int32_t refPanier[TAILLE_MAX];
+	std::int32_t qtePanier[TAILLE_MAX];
+	for (std::int32_t i = 0; i < TAILLE_MAX; i++) {
+		refPanier[i] = i + 1;
+		qtePanier[i] = 1000 + i;
+	}
+	std::int32_t nbPanier = TAILLE_MAX;
+	for (const char *ref : {"100\n", "1\n", "50\n"})
+		EXPECT_EQ(dialogue(ref,
+		                   [&] {
+					   supprimer_article_du_panier(
+						   refPanier, qtePanier,
+						   &nbPanier);
+				   }),
+		          "Entrez la référence de l'article à supprimer : "
+		          "Article supprimé du panier avec succès.\n");
+	ASSERT_EQ(nbPanier, TAILLE_MAX - 3);
+	std::int32_t attendue = 2;
+	for (std::int32_t i = 0; i < nbPanier; i++, attendue++) {
+		if (attendue == 50)
+			attendue++;
+		EXPECT_EQ(refPanier[i], attendue) << "ligne " << i;
+		EXPECT_EQ(qtePanier[i], 999 + attendue) << "ligne " << i;
+	}
+}
+
+} // namespace
