@@ -182,8 +182,8 @@ def main(programme, chemin):
     if platform.machine() not in READ or not os.path.exists("/proc/self/syscall"):
         print("/proc/PID/syscall indisponible ici : séance sautée")
         return SAUTE
-    entetes, sections = lire_sections(chemin)
-    _, ecrans = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    entetes, sections, _ = lire_sections(chemin)
+    _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
     pas = etapes(developper(sections["seance"], ecrans))
     for tirage in (None, random.Random(1), random.Random(2)):
         with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:

@@ -6,14 +6,19 @@ Un cas est un fichier .cas fait de sections « --- nom » :
   entree, sortie, erreurs (vide si absente), statut (0 si absente),
   articles.txt et client.txt (fichier absent si ni la section ni le jeu ne
   le fournit).
+Plusieurs sections « --- entree NOM » font une table : chaque entrée est
+jouée à part, sur les mêmes fichiers, et doit donner la même sortie, les
+mêmes erreurs et le même statut.
 Avant les sections, des lignes d'en-tête facultatives :
   jeu: NOM        copie tests/jeux/NOM/* dans donnee/ (une section l'emporte)
   env: VAR=VAL    ajoute une variable d'environnement
   locale: NOM     lance sous LC_ALL=NOM ; le cas est sauté (code 77) si la
                   locale manque ou n'a pas la virgule pour séparateur décimal
 Une section dont le nom est suivi de « sans-fin » perd son dernier saut de
-ligne. Dans sortie et erreurs, {{NOM}} est remplacé par la section NOM de
-tests/ecrans.txt.
+ligne ; « --- sortie fin » n'attend que la fin de la sortie, pour une session
+dont le début, long, est montré par d'autres cas. Dans sortie et erreurs,
+{{NOM}} est remplacé par la section NOM de tests/ecrans.txt, où un écran peut
+en citer un autre.
 """
 import difflib
 import locale
@@ -29,11 +34,15 @@ DELAI = 10  # secondes ; au-delà, le programme est tenu pour bloqué
 FICHIERS = ("articles.txt", "client.txt")
 
 
+DRAPEAUX = {"sans-fin", "fin"}
+
+
 def lire_sections(chemin):
-    """En-têtes et sections d'un fichier, en octets exacts."""
+    """En-têtes, sections et drapeaux, en octets exacts. Une section suivie
+    d'un mot autre qu'un drapeau est rangée sous « nom mot »."""
     with open(chemin, "rb") as f:
         texte = f.read()
-    entetes, sections = {}, {}
+    entetes, sections, drapeaux = {}, {}, {}
     morceaux = re.split(rb"^--- (.+)\n", texte, flags=re.M)
     for ligne in morceaux[0].decode().splitlines():
         if ligne.strip() and not ligne.startswith("#"):
@@ -41,23 +50,27 @@ def lire_sections(chemin):
             entetes.setdefault(cle.strip(), []).append(valeur.strip())
     for i in range(1, len(morceaux), 2):
         mots = morceaux[i].decode().split()
+        nom = " ".join([mots[0]] + [m for m in mots[1:] if m not in DRAPEAUX])
         contenu = morceaux[i + 1]
         if "sans-fin" in mots[1:]:
             if not contenu.endswith(b"\n"):
-                raise SystemExit(f"{chemin}: section {mots[0]} sans fin de ligne à retirer")
+                raise SystemExit(f"{chemin}: section {nom} sans fin de ligne à retirer")
             contenu = contenu[:-1]
-        if mots[0] in sections:
-            raise SystemExit(f"{chemin}: section {mots[0]} en double")
-        sections[mots[0]] = contenu
-    return entetes, sections
+        if nom in sections:
+            raise SystemExit(f"{chemin}: section {nom} en double")
+        sections[nom] = contenu
+        drapeaux[nom] = set(mots[1:]) & DRAPEAUX
+    return entetes, sections, drapeaux
 
 
-def developper(contenu, ecrans):
+def developper(contenu, ecrans, profondeur=0):
     def remplacer(m):
         nom = m.group(1).decode()
         if nom not in ecrans:
             raise SystemExit(f"écran inconnu : {nom}")
-        return ecrans[nom]
+        if profondeur > 8:
+            raise SystemExit(f"écran qui se cite lui-même : {nom}")
+        return developper(ecrans[nom], ecrans, profondeur + 1)
     return re.sub(rb"\{\{([A-Z_0-9]+)\}\}", remplacer, contenu)
 
 
@@ -117,10 +130,46 @@ def locale_a_virgule(nom):
         locale.setlocale(locale.LC_ALL, "C")
 
 
+def entrees(sections):
+    """Les entrées à jouer : {étiquette: octets}, « » pour une entrée seule."""
+    table = {nom[len("entree "):]: v for nom, v in sections.items() if nom.startswith("entree ")}
+    if "entree" in sections:
+        if table:
+            raise SystemExit("« --- entree » seule et une table d'entrées à la fois")
+        table[""] = sections["entree"]
+    return table or {"": b""}
+
+
+def jouer(programme, entetes, sections, env, entree, attendu):
+    """Un lancement ; vrai s'il donne exactement ce qui est attendu."""
+    with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
+        avant = preparer(dossier, entetes, sections)
+        try:
+            fini = subprocess.run([programme], cwd=dossier, env=env, input=entree,
+                                  capture_output=True, timeout=DELAI)
+        except subprocess.TimeoutExpired:
+            print(f"bloqué : pas de fin au bout de {DELAI} s")
+            return False
+        apres = instantane(dossier)
+    sortie, fin = attendu["sortie"]
+    obtenue = fini.stdout[-len(sortie):] if fin and len(fini.stdout) > len(sortie) else fini.stdout
+    ok = comparer("fin de la sortie" if fin else "sortie", sortie, obtenue)
+    ok &= comparer("erreurs", attendu["erreurs"], fini.stderr)
+    if fini.returncode != attendu["statut"]:
+        print(f"statut {fini.returncode}, attendu {attendu['statut']}")
+        ok = False
+    if apres != avant:
+        print("les fichiers du dossier d'exécution ont changé :",
+              sorted(set(avant) ^ set(apres)) or
+              sorted(k for k in avant if avant[k] != apres.get(k)))
+        ok = False
+    return ok
+
+
 def rejouer(programme, cas):
     """Code de sortie : 0 réussi, 1 échoué, SAUTE sauté."""
-    entetes, sections = lire_sections(cas)
-    _, ecrans = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    entetes, sections, drapeaux = lire_sections(cas)
+    _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
     env = dict(os.environ)
     for nom in entetes.get("locale", []):
         if not locale_a_virgule(nom):
@@ -130,28 +179,18 @@ def rejouer(programme, cas):
     for affectation in entetes.get("env", []):
         cle, _, valeur = affectation.partition("=")
         env[cle] = valeur
-    with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
-        avant = preparer(dossier, entetes, sections)
-        try:
-            fini = subprocess.run([programme], cwd=dossier, env=env,
-                                  input=sections.get("entree", b""),
-                                  capture_output=True, timeout=DELAI)
-        except subprocess.TimeoutExpired:
-            print(f"bloqué : pas de fin au bout de {DELAI} s")
-            return 1
-        apres = instantane(dossier)
-    ok = comparer("sortie", developper(sections.get("sortie", b""), ecrans), fini.stdout)
-    ok &= comparer("erreurs", developper(sections.get("erreurs", b""), ecrans), fini.stderr)
-    statut = int(sections.get("statut", b"0").strip() or 0)
-    if fini.returncode != statut:
-        print(f"statut {fini.returncode}, attendu {statut}")
-        ok = False
-    if apres != avant:
-        print("les fichiers du dossier d'exécution ont changé :",
-              sorted(set(avant) ^ set(apres)) or
-              sorted(k for k in avant if avant[k] != apres.get(k)))
-        ok = False
-    return 0 if ok else 1
+    attendu = {
+        "sortie": (developper(sections.get("sortie", b""), ecrans), "fin" in drapeaux.get("sortie", ())),
+        "erreurs": developper(sections.get("erreurs", b""), ecrans),
+        "statut": int(sections.get("statut", b"0").strip() or 0),
+    }
+    echecs = []
+    for etiquette, entree in entrees(sections).items():
+        if not jouer(programme, entetes, sections, env, entree, attendu):
+            echecs.append(etiquette)
+            if etiquette:
+                print(f"=== échec de l'entrée « {etiquette} »\n")
+    return 1 if echecs else 0
 
 
 if __name__ == "__main__":

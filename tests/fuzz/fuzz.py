@@ -157,7 +157,7 @@ def graines():
     liste = []
     for chemin in sorted(glob.glob(os.path.join(TESTS, "cas", "**", "*.cas"), recursive=True)
                          + glob.glob(os.path.join(ICI, "graines", "*.cas"))):
-        entetes, sections = rejouer.lire_sections(chemin)
+        entetes, sections, _ = rejouer.lire_sections(chemin)
         donnees = {}
         for jeu in entetes.get("jeu", []):
             for nom in rejouer.FICHIERS:
@@ -168,7 +168,8 @@ def graines():
         for nom in rejouer.FICHIERS:
             if nom in sections:
                 donnees[nom] = sections[nom]
-        liste.append((sections.get("entree", b""), donnees.get("articles.txt"), donnees.get("client.txt")))
+        for stdin in rejouer.entrees(sections).values():
+            liste.append((stdin, donnees.get("articles.txt"), donnees.get("client.txt")))
     return liste
 
 
