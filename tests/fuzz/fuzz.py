@@ -135,6 +135,35 @@ def entree(r):
     return texte
 
 
+def panier_plein(r):
+    """Articles aux références distinctes, tous ajoutés au panier, qui se
+    trouve donc plein (ou à une ligne près), puis retraits, changements,
+    nouveaux ajouts et récapitulatifs : les bords du panier."""
+    n = r.choice([99, 100, 100, 100, 101])
+    refs = r.sample(range(-20, 1000), n)
+    articles = "".join(f"{ref} {r.choice(['0.5', '1', '0'])} 1 {r.randint(0, 50)}.25\n" for ref in refs)
+    charges = refs[:100]
+    r.shuffle(charges)
+    texte = ["2\n1e9 1e9 1\n"] + [f"2\n{ref}\n{r.randint(-3, 9)}\n" for ref in charges]
+    retires = []
+    for _ in range(r.randint(1, 40)):
+        x = r.random()
+        if x < 0.4:
+            ref = r.choice([charges[0], charges[-1], r.choice(charges), r.choice(refs)])
+            texte.append(f"3\n{ref}\n")
+            retires.append(ref)
+        elif x < 0.6:
+            texte.append(f"4\n{r.choice(charges)}\n{r.randint(-9, 99)}\n")
+        elif x < 0.75 and retires:
+            texte.append(f"2\n{r.choice(retires)}\n{r.randint(0, 9)}\n")
+        elif x < 0.95:
+            texte.append("1\n")
+        else:
+            texte.append(r.choice(["5\n", "7\n", "12\n"]))
+    texte.append(r.choice(["9\n", "1\n9\n", ""]))
+    return "".join(texte).encode(), articles.encode(), b"1 0 0\n"
+
+
 def muter(r, octets):
     octets = bytearray(octets or b"")
     for _ in range(r.randint(1, 6)):
@@ -174,6 +203,8 @@ def graines():
 
 
 def essai(r, semences):
+    if r.random() < 0.1:
+        return panier_plein(r)
     if semences and r.random() < 0.5:
         stdin, art, cli = r.choice(semences)
         stdin = muter(r, stdin)
