@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Construit le paquet Debian, vérifie ses champs et son contenu, l'extrait
 # dans une racine jetable et y lance le programme installé sur les données
-# livrées.   paquet.sh DOSSIER_DE_COMPILATION
+# livrées.   paquet.sh DOSSIER_DE_COMPILATION VERSION
+# Sans les outils de dpkg ou sans man, le test est sauté (code 77).
 set -euo pipefail
+for outil in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev man:man-db; do
+	command -v "${outil%%:*}" >/dev/null || {
+		echo "${outil%%:*} manque (paquet Debian ${outil#*:}) : test sauté"
+		exit 77
+	}
+done
 compil=$(cd "$1" && pwd)
+version=$2
 source=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -14,7 +22,6 @@ deb=$(ls "$tmp"/paquet/magasin_*.deb)
 echec() { echo "paquet : $*" >&2; exit 1; }
 champ() { dpkg-deb -f "$deb" "$1"; }
 [ "$(champ Package)" = magasin ] || echec "nom $(champ Package)"
-version=$(sed -n 's/^project(magasin VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ "$(champ Version)" = "$version" ] || echec "version $(champ Version), attendue $version"
 [ "$(champ Architecture)" = "$(dpkg --print-architecture)" ] || echec "architecture $(champ Architecture)"
 [ "$(champ Section)" = misc ] || echec "section $(champ Section)"
