@@ -17,6 +17,7 @@ un tube. --programme mesure un autre exécutable (une version antérieure,
 par exemple) au lieu de compiler celui du dépôt.
 """
 import argparse
+import contextlib
 import os
 import shutil
 import statistics
@@ -67,32 +68,47 @@ def session_cycles(cycles):
     return ("2\n100000 100000 1\n" + CYCLE * cycles + "9\n").encode()
 
 
-def instructions(entree):
-    """Instructions comptées par callgrind pour un lancement complet."""
-    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
-        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
+@contextlib.contextmanager
+def dossier_de_lancement(donnees, entree):
+    """Un dossier où donnee/ est une copie de `donnees`, et l'entrée dans un
+    fichier relu depuis le début : (dossier, fichier d'entrée)."""
+    with tempfile.TemporaryDirectory(prefix="banc-") as dossier, tempfile.TemporaryFile() as f:
+        shutil.copytree(donnees, os.path.join(dossier, "donnee"))
+        f.write(entree)
+        f.seek(0)
+        yield dossier, f
+
+
+def callgrind(entree, lire):
+    """Lance le programme sous callgrind sur les 100 articles ; rend ce que
+    `lire` tire du fichier de résultats."""
+    with dossier_de_lancement(CENT, entree) as (dossier, f):
         sortie = os.path.join(dossier, "cg.out")
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}", PROGRAMME],
-                       cwd=dossier, input=entree, stdout=subprocess.DEVNULL,
+                       cwd=dossier, stdin=f, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True)
-        with open(sortie) as f:
-            for ligne in f:
-                if ligne.startswith("summary:"):
-                    return int(ligne.split()[1])
+        return lire(sortie)
+
+
+def total_callgrind(sortie):
+    with open(sortie) as f:
+        for ligne in f:
+            if ligne.startswith("summary:"):
+                return int(ligne.split()[1])
     raise SystemExit("callgrind : pas de total")
+
+
+def instructions(entree):
+    """Instructions comptées par callgrind pour un lancement complet."""
+    return callgrind(entree, total_callgrind)
 
 
 def ecritures(entree):
     """Appels write(2), la sortie allant dans un tube."""
-    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
-        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
+    with dossier_de_lancement(CENT, entree) as (dossier, f):
         rapport = os.path.join(dossier, "strace")
-        with tempfile.TemporaryFile() as f:
-            f.write(entree)
-            f.seek(0)
-            p = subprocess.Popen(["strace", "-c", "-e", "trace=write", "-o", rapport, PROGRAMME],
-                                 cwd=dossier, stdin=f, stdout=subprocess.PIPE)
-            p.communicate()
+        subprocess.Popen(["strace", "-c", "-e", "trace=write", "-o", rapport, PROGRAMME],
+                         cwd=dossier, stdin=f, stdout=subprocess.PIPE).communicate()
         with open(rapport) as r:
             for ligne in r:
                 mots = ligne.split()
@@ -103,22 +119,18 @@ def ecritures(entree):
 
 def ecoule(entree, vers_tube):
     """Temps écoulé d'un lancement, sortie vers un fichier ou vers cat."""
-    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
-        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
-        with tempfile.TemporaryFile() as f, open(os.path.join(dossier, "sortie"), "wb") as fichier:
-            f.write(entree)
-            f.seek(0)
-            lecteur = None
-            if vers_tube:
-                lecteur = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-            debut = time.perf_counter()
-            p = subprocess.Popen([PROGRAMME], cwd=dossier, stdin=f,
-                                 stdout=lecteur.stdin if lecteur else fichier)
-            p.wait()
-            duree = time.perf_counter() - debut
-            if lecteur:
-                lecteur.stdin.close()
-                lecteur.wait()
+    with dossier_de_lancement(CENT, entree) as (dossier, f), \
+            open(os.path.join(dossier, "sortie"), "wb") as fichier:
+        lecteur = None
+        if vers_tube:
+            lecteur = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        debut = time.perf_counter()
+        subprocess.Popen([PROGRAMME], cwd=dossier, stdin=f,
+                         stdout=lecteur.stdin if lecteur else fichier).wait()
+        duree = time.perf_counter() - debut
+        if lecteur:
+            lecteur.stdin.close()
+            lecteur.wait()
     return duree
 
 
@@ -144,17 +156,13 @@ def lancer(donnees, entree):
     programme lui-même (et non celle de Python, qui a fait le fork). Écoulé
     et CPU viennent de l'horloge et de wait4, à la microseconde ; ils
     comptent aussi le petit lanceur."""
-    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
-        shutil.copytree(donnees, os.path.join(dossier, "donnee"))
+    with dossier_de_lancement(donnees, entree) as (dossier, f):
         mesure = os.path.join(dossier, "memoire")
-        with tempfile.TemporaryFile() as f:
-            f.write(entree)
-            f.seek(0)
-            debut = time.perf_counter()
-            p = subprocess.Popen([TIME, "-o", mesure, "-f", "%M", PROGRAMME], cwd=dossier,
-                                 stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            _, statut, usage = os.wait4(p.pid, 0)
-            ecoule = time.perf_counter() - debut
+        debut = time.perf_counter()
+        p = subprocess.Popen([TIME, "-o", mesure, "-f", "%M", PROGRAMME], cwd=dossier,
+                             stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, statut, usage = os.wait4(p.pid, 0)
+        ecoule = time.perf_counter() - debut
         if statut != 0:
             raise SystemExit(f"statut {statut}")
         with open(mesure) as m:
@@ -173,14 +181,9 @@ def serie(donnees, entree, fois):
 
 def profil(entree):
     """Part des instructions dans magasin et dans la libc (callgrind)."""
-    with tempfile.TemporaryDirectory(prefix="banc-") as dossier:
-        shutil.copytree(CENT, os.path.join(dossier, "donnee"))
-        sortie = os.path.join(dossier, "cg.out")
-        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}", PROGRAMME],
-                       cwd=dossier, input=entree, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True)
-        rapport = subprocess.run(["callgrind_annotate", "--threshold=100", sortie],
-                                 capture_output=True, text=True, check=True).stdout
+    rapport = callgrind(entree, lambda sortie: subprocess.run(
+        ["callgrind_annotate", "--threshold=100", sortie],
+        capture_output=True, text=True, check=True).stdout)
     total, par_objet = 0, {}
     for ligne in rapport.splitlines():
         mots = ligne.split()
