@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Construit le paquet Debian, vérifie ses champs et son contenu, l'extrait
-# dans une racine jetable et y lance le programme installé sur les données
-# livrées.   paquet.sh DOSSIER_DE_COMPILATION VERSION
-# Sans les outils de dpkg ou sans man, le test est sauté (code 77).
+# Construit le paquet Debian deux fois (à une seconde d'écart : les deux
+# doivent être identiques), vérifie ses champs et son contenu, l'extrait dans
+# une racine jetable, y lance le programme installé sur les données
+# d'exemple et passe lintian.   paquet.sh DOSSIER_DE_COMPILATION VERSION
+# Sans les outils de dpkg, sans man ou sans lintian, le test est sauté (77).
 set -euo pipefail
-for outil in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev man:man-db; do
+for outil in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev man:man-db lintian:lintian; do
 	command -v "${outil%%:*}" >/dev/null || {
 		echo "${outil%%:*} manque (paquet Debian ${outil#*:}) : test sauté"
 		exit 77
@@ -15,11 +16,15 @@ version=$2
 source=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+echec() { echo "paquet : $*" >&2; exit 1; }
 
 (cd "$compil" && cpack -G DEB -B "$tmp/paquet" >/dev/null)
+sleep 1
+(cd "$compil" && cpack -G DEB -B "$tmp/encore" >/dev/null)
 deb=$(ls "$tmp"/paquet/magasin_*.deb)
+cmp "$deb" "$tmp"/encore/magasin_*.deb ||
+	echec "deux constructions du même commit diffèrent"
 
-echec() { echo "paquet : $*" >&2; exit 1; }
 champ() { dpkg-deb -f "$deb" "$1"; }
 [ "$(champ Package)" = magasin ] || echec "nom $(champ Package)"
 [ "$(champ Version)" = "$version" ] || echec "version $(champ Version), attendue $version"
@@ -32,12 +37,25 @@ champ Depends | grep -q libc6 || echec "dépendances : $(champ Depends)"
 
 racine=$tmp/racine
 dpkg -x "$deb" "$racine"
-[ -x "$racine/usr/bin/magasin" ] || echec "exécutable absent"
-page=$racine/usr/share/man/man1/magasin.1.gz
-[ -f "$page" ] || echec "page de manuel absente"
-avertissements=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+doc=$racine/usr/share/doc/magasin
+for f in usr/bin/magasin usr/share/man/man1/magasin.1.gz \
+	usr/share/doc/magasin/copyright usr/share/doc/magasin/changelog.gz \
+	usr/share/lintian/overrides/magasin; do
+	[ -f "$racine/$f" ] || echec "$f absent"
+done
+zcat "$doc/changelog.gz" | head -1 | grep -q "^magasin ($version) " ||
+	echec "le journal ne commence pas par la version $version"
+avertissements=$(MANWIDTH=80 man --warnings -l "$racine/usr/share/man/man1/magasin.1.gz" 2>&1 >/dev/null)
 [ -z "$avertissements" ] || echec "man : $avertissements"
 
+# Les exemples sont les données livrées, sur lesquelles tourne une session.
+diff -r "$doc/examples/donnee" "$source/donnee" || echec "exemples différents de donnee/"
 python3 "$source/tests/rejouer.py" "$racine/usr/bin/magasin" \
 	"$source/tests/cas/session/donnees-livrees.cas"
-echo "paquet : $(basename "$deb") vérifié"
+
+# Ni erreur, ni avertissement, ni étiquette de durcissement.
+rapport=$(lintian -I --pedantic "$deb" 2>/dev/null) || [ $? -eq 1 ]
+if grep -E '^[EW]: |hardening' <<<"$rapport"; then
+	echec "lintian : $rapport"
+fi
+echo "paquet : $(basename "$deb") vérifié${rapport:+, lintian : $rapport}"
