@@ -12,18 +12,23 @@
 std::int32_t choixInterface()
 {
 	std::int32_t choix = 0;
-	ecrire("Choix de l'interface: \n");
-	ecrire("1. Interface 'responsable': Pour les responsables \n");
-	ecrire("2. Interface 'Client'     : Pour les clients\n");
-	ecrire("Vous choisissez l'interface n°: ");
+	ecrire("Choix de l'interface: \n"
+	       "1. Interface 'responsable': Pour les responsables \n"
+	       "2. Interface 'Client'     : Pour les clients\n"
+	       "Vous choisissez l'interface n°: ");
 	if (!lireEntier(&choix))
 		choix = 0;
-	if (choix != 1 && choix != 2)
-		(void)std::fputs(CHOIX_INVALIDE, stderr);
-	if (choix == 1)
+	switch (choix) {
+	case 1:
 		ecrire("Vous avez choisit l'interface responsable.\n");
-	else if (choix == 2)
+		break;
+	case 2:
 		ecrire("Vous avez choisit l'interface client.\n");
+		break;
+	default:
+		signaler(CHOIX_INVALIDE);
+		break;
+	}
 	return choix;
 }
 

@@ -19,7 +19,7 @@ static bool signalerPlein(std::int32_t n, std::int32_t capacite)
 {
 	if (n < capacite)
 		return false;
-	(void)std::fprintf(stderr, "Tableau plein");
+	signaler("Tableau plein");
 	return true;
 }
 

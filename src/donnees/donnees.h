@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 // Capacité de chaque table (articles, clients, panier).
@@ -61,12 +60,9 @@ bool lireEntier(std::int32_t *valeur);
 // Jette le reste de la ligne, jusqu'au saut de ligne ou à la fin de l'entrée.
 void viderLigne();
 
-// Texte fixe, sans conversion : pas besoin de printf pour l'écrire. Une
-// erreur d'écriture n'a personne à qui être dite.
-inline void ecrire(const char *texte)
-{
-	(void)std::fputs(texte, stdout);
-}
+// Texte fixe, sans conversion, sur la sortie standard ou sur les erreurs.
+void ecrire(const char *texte);
+void signaler(const char *texte);
 
 // Invite et refus des deux menus, et la réponse à un choix d'interface ou de
 // menu du responsable qui ne mène à rien.

@@ -19,10 +19,10 @@ static ssize_t attendre(void * /* rien */, char *tampon, size_t taille)
 
 void brancherClavier()
 {
-	cookie_io_functions_t fonctions = {.read = attendre,
-	                                   .write = nullptr,
-	                                   .seek = nullptr,
-	                                   .close = nullptr};
+	static const cookie_io_functions_t fonctions = {.read = attendre,
+	                                                .write = nullptr,
+	                                                .seek = nullptr,
+	                                                .close = nullptr};
 	std::FILE *clavier = fopencookie(nullptr, "r", fonctions);
 	if (clavier != nullptr)
 		stdin = clavier;
@@ -42,7 +42,7 @@ void brancherClavier()
 static int lire(std::int32_t *valeur)
 {
 	long long lu = 0;
-	int r = std::scanf("%lld", &lu);
+	int r = std::fscanf(stdin, "%lld", &lu);
 	if (r == 1)
 		*valeur = saturer(lu);
 	return r;
@@ -50,7 +50,7 @@ static int lire(std::int32_t *valeur)
 
 static int lire(float *valeur)
 {
-	return std::scanf("%f", valeur);
+	return std::fscanf(stdin, "%f", valeur);
 }
 
 static void refuser(const Invite &invite)

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Vérifie que les séances montrées dans un document sont ce qu'un terminal
+affiche : chaque bloc de code précédé d'un commentaire
+
+    <!-- séance : 2 | 80 120 | 4 | 9 -->
+
+est rejoué dans un pseudo-terminal, sur les données livrées (donnee/), en
+tapant chaque ligne quand le programme attend l'entrée. L'écho du terminal,
+les tabulations développées tous les 8 caractères et les blancs de fin de
+ligne doivent donner le bloc octet pour octet.
+
+    exemples.py PROGRAMME DOCUMENT
+"""
+import fcntl
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+from pas_a_pas import DELAI, en_lecture
+from rejouer import ICI, comparer
+
+RACINE = os.path.dirname(ICI)
+
+SEANCE = re.compile(r"<!-- séance : (.*?) -->\n+```\n(.*?)```\n", re.S)
+
+
+def en_attente(fd):
+    return struct.unpack("i", fcntl.ioctl(fd, termios.TIOCINQ, b"\0" * 4))[0]
+
+
+def lire_tout(fd, recu):
+    while True:
+        try:
+            bloc = os.read(fd, 65536)
+        except (BlockingIOError, OSError):
+            return recu
+        if not bloc:
+            return recu
+        recu += bloc
+
+
+def jouer(programme, lignes):
+    """Ce que le terminal montre de la séance, fins de ligne en \\n."""
+    maitre, esclave = os.openpty()
+    with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
+        shutil.copytree(os.path.join(RACINE, "donnee"), os.path.join(dossier, "donnee"))
+        p = subprocess.Popen([programme], cwd=dossier, stdin=esclave, stdout=esclave,
+                             stderr=esclave, start_new_session=True)
+        os.set_blocking(maitre, False)
+        recu = b""
+        for ligne in lignes:
+            fin, vu = time.monotonic() + DELAI, 0
+            while vu < 3:
+                if time.monotonic() > fin or p.poll() is not None:
+                    p.kill()
+                    raise SystemExit(f"le programme n'attend pas la ligne « {ligne} »")
+                recu = lire_tout(maitre, recu)
+                vu = vu + 1 if en_attente(esclave) == 0 and en_lecture(p.pid) else 0
+                time.sleep(0.002)
+            os.write(maitre, ligne.encode() + b"\n")
+        try:
+            p.wait(DELAI)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            raise SystemExit("le programme ne finit pas après la dernière ligne")
+        os.close(esclave)
+        recu = lire_tout(maitre, recu)
+        os.close(maitre)
+    texte = recu.decode().replace("\r\n", "\n")
+    return "".join(l.expandtabs(8) for l in texte.splitlines(keepends=True))
+
+
+def main(programme, document):
+    with open(document, encoding="utf-8") as f:
+        seances = SEANCE.findall(f.read())
+    if not seances:
+        print(f"{document} : aucune séance")
+        return 1
+    ok = True
+    for saisies, bloc in seances:
+        lignes = [s.strip() for s in saisies.split("|")]
+        obtenu = jouer(programme, lignes)
+        ok &= comparer(f"séance « {saisies} »", bloc.encode(), obtenu.encode())
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit("usage : exemples.py PROGRAMME DOCUMENT")
+    sys.exit(main(os.path.abspath(sys.argv[1]), sys.argv[2]))
