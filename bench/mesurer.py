@@ -136,10 +136,12 @@ def ecoule(entree, vers_tube):
 
 def tube(cycles, fois):
     longue = session_cycles(cycles)
+    demarrage = instructions(b"3\n")
     i0, i1 = instructions(session_cycles(0)), instructions(longue)
     w = ecritures(longue)
     print(f"\nsession donnée d'avance, {cycles} cycles de menu ({INVITES_PAR_CYCLE} invites chacun)")
-    lignes = [("instructions au démarrage (2 x 100 chargés, 9)", f"{i0:,}".replace(",", " ")),
+    lignes = [("instructions au démarrage (choix 3, fin)", f"{demarrage:,}".replace(",", " ")),
+              ("instructions, client sur 2 x 100 puis 9", f"{i0:,}".replace(",", " ")),
               ("instructions par cycle", f"{(i1 - i0) // cycles:,}".replace(",", " ")),
               ("appels write(2) par cycle, sortie dans un tube", f"{w / cycles:.2f} ({w} en tout)")]
     for nom, valeur in lignes:

@@ -13,6 +13,7 @@ ligne doivent donner le bloc octet pour octet.
 """
 import fcntl
 import os
+import platform
 import re
 import shutil
 import struct
@@ -22,8 +23,8 @@ import tempfile
 import termios
 import time
 
-from pas_a_pas import DELAI, en_lecture
-from rejouer import ICI, comparer
+from pas_a_pas import DELAI, READ, en_lecture
+from rejouer import ICI, SAUTE, comparer
 
 RACINE = os.path.dirname(ICI)
 
@@ -77,6 +78,9 @@ def jouer(programme, lignes):
 
 
 def main(programme, document):
+    if platform.machine() not in READ or not os.path.exists("/proc/self/syscall"):
+        print("/proc/PID/syscall indisponible ici : test sauté")
+        return SAUTE
     with open(document, encoding="utf-8") as f:
         seances = SEANCE.findall(f.read())
     if not seances:
