@@ -86,6 +86,11 @@ def main(programme, document):
     if not seances:
         print(f"{document} : aucune séance")
         return 1
+    try:
+        os.close(os.openpty()[0])
+    except OSError as e:
+        print(f"pas de pseudo-terminal ici ({e}) : test sauté")
+        return SAUTE
     ok = True
     for saisies, bloc in seances:
         lignes = [s.strip() for s in saisies.split("|")]
