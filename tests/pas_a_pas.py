@@ -149,15 +149,18 @@ def jouer(programme, dossier, pas, tirage):
                 prog.fermer()
                 continue
             suivante = vu + pas[n][0]
-            morceaux = couper(saisie, tirage)
-            for morceau in morceaux[:-1]:
-                prog.taper(morceau)
-                if not prog.attendre():
+            derniere = pas[n][1] is None
+            for i, morceau in enumerate(couper(saisie, tirage)):
+                if i > 0 and not prog.attendre():
+                    # Après la dernière saisie, le programme peut finir sans
+                    # lire la fin de la ligne.
+                    if derniere:
+                        break
                     raise Echec(f"le programme s'est terminé au milieu de «{saisie.decode()}»")
-                if not (prog.recu.startswith(vu) and suivante.startswith(prog.recu)):
+                if i > 0 and not (prog.recu.startswith(vu) and suivante.startswith(prog.recu)):
                     verifier(f"sortie visible au milieu de «{saisie.decode()}»",
                              suivante, prog.recu)
-            prog.taper(morceaux[-1])
+                prog.taper(morceau)
         prog.finir()
         if prog.p.returncode != 0:
             raise Echec(f"statut {prog.p.returncode}, attendu 0")
