@@ -26,11 +26,12 @@ std::int32_t saturer(long long valeur);
 std::int32_t chercher(const std::int32_t *colonne, std::int32_t n,
                       std::int32_t valeur);
 
+constexpr std::int32_t ENTIER_MIN = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t ENTIER_MAX = std::numeric_limits<std::int32_t>::max();
+
 // Saisies au clavier. brancherClavier, appelée avant toute lecture, fait
 // vider la sortie chaque fois que le programme va attendre l'entrée.
 void brancherClavier();
-constexpr std::int32_t ENTIER_MIN = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t ENTIER_MAX = std::numeric_limits<std::int32_t>::max();
 
 enum Ordre { VIDER_PUIS_MESSAGE, MESSAGE_PUIS_VIDER };
 

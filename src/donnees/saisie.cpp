@@ -1,6 +1,7 @@
 // Lecture au clavier : les invites qui redemandent passent par ici, et ici se
 // décide pour elles ce qui arrive à la fin de l'entrée (le choix de
-// l'interface, lu une fois, a sa propre règle). Vidage de la sortie aussi.
+// l'interface, lu une fois, a sa propre règle). L'entrée standard y est
+// branchée sur un flux qui vide la sortie avant d'attendre.
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +12,7 @@
 // Appelée seulement quand le tampon de l'entrée est vide, donc juste avant
 // que le programme puisse attendre : c'est le seul moment où la sortie
 // doit être vidée pour que tout ce qui est écrit soit visible.
-static ssize_t attendre(void * /* rien */, char *tampon, size_t taille)
+static ssize_t attendre(void * /* cookie */, char *tampon, size_t taille)
 {
 	(void)std::fflush(stdout);
 	return read(STDIN_FILENO, tampon, taille);
