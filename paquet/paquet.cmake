@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 # Le journal des changements suit la version du projet.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog entete LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog entete LIMIT_COUNT 1 ENCODING UTF-8)
 if(NOT entete MATCHES "^magasin \\(${PROJECT_VERSION}\\) ")
 	message(FATAL_ERROR "paquet/changelog commence par « ${entete} » : "
 		"la première entrée doit être celle de la version ${PROJECT_VERSION}")
@@ -45,10 +45,19 @@ else()
 		WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
 		OUTPUT_VARIABLE date_source OUTPUT_STRIP_TRAILING_WHITESPACE
 		ERROR_QUIET RESULT_VARIABLE git_statut)
+	# Hors d'un dépôt git, la date de la dernière entrée du journal.
 	if(NOT git_statut EQUAL 0)
-		message(WARNING "ni SOURCE_DATE_EPOCH ni git : le paquet portera "
-			"la date de sa construction")
-		unset(date_source)
+		file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog signature
+			REGEX "^ -- " LIMIT_COUNT 1 ENCODING UTF-8)
+		string(REGEX REPLACE "^ -- [^>]*>  " "" date_journal "${signature}")
+		execute_process(COMMAND date -d "${date_journal}" +%s
+			OUTPUT_VARIABLE date_source OUTPUT_STRIP_TRAILING_WHITESPACE
+			RESULT_VARIABLE date_statut)
+		if(NOT date_statut EQUAL 0)
+			message(WARNING "date du paquet introuvable : il portera celle "
+				"de sa construction")
+			unset(date_source)
+		endif()
 	endif()
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack.cmake.in
