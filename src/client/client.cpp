@@ -1,7 +1,5 @@
 // Interface client : limites du véhicule, identification du client, puis
 // boucle du menu jusqu'au choix 9.
-#include <cstdio>
-
 #include "client.h"
 #include "donnees/donnees.h"
 

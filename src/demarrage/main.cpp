@@ -1,6 +1,4 @@
 // Point d'entrée : demande l'interface voulue, la lance, puis se termine.
-#include <cstdio>
-
 #include "client/client.h"
 #include "demarrage.h"
 #include "donnees/donnees.h"

@@ -1,7 +1,5 @@
 // Modification du poids, du volume et du prix d'un article, dans la table
 // chargée seulement : le fichier n'est jamais réécrit.
-#include <cstdio>
-
 #include "donnees/donnees.h"
 #include "responsable.h"
 

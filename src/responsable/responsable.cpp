@@ -1,9 +1,7 @@
 // Interface responsable : charge les tables, lit un choix du menu et lance
 // une seule opération avant de rendre la main.
-#include <cstdio>
-
-#include "donnees/donnees.h"
 #include "responsable.h"
+#include "donnees/donnees.h"
 
 // Sur un refus, le menu entier est réaffiché avant le message.
 static const Invite CHOIX = {
