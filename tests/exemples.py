@@ -11,19 +11,15 @@ ligne doivent donner le bloc octet pour octet.
 
     exemples.py PROGRAMME DOCUMENT
 """
-import fcntl
 import os
 import platform
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import time
 
-from pas_a_pas import DELAI, READ, en_lecture
+from pas_a_pas import DELAI, READ, Echec, attendre_lecture, lire_disponible
 from rejouer import ICI, SAUTE, comparer
 
 RACINE = os.path.dirname(ICI)
@@ -31,39 +27,23 @@ RACINE = os.path.dirname(ICI)
 SEANCE = re.compile(r"<!-- séance : (.*?) -->\n+```\n(.*?)```\n", re.S)
 
 
-def en_attente(fd):
-    return struct.unpack("i", fcntl.ioctl(fd, termios.TIOCINQ, b"\0" * 4))[0]
-
-
-def lire_tout(fd, recu):
-    while True:
-        try:
-            bloc = os.read(fd, 65536)
-        except (BlockingIOError, OSError):
-            return recu
-        if not bloc:
-            return recu
-        recu += bloc
-
-
 def jouer(programme, lignes):
-    """Ce que le terminal montre de la séance, fins de ligne en \\n."""
+    """Ce que le terminal montre de la séance, fins de ligne en \n."""
     maitre, esclave = os.openpty()
+    recu = []
     with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
         shutil.copytree(os.path.join(RACINE, "donnee"), os.path.join(dossier, "donnee"))
         p = subprocess.Popen([programme], cwd=dossier, stdin=esclave, stdout=esclave,
                              stderr=esclave, start_new_session=True)
         os.set_blocking(maitre, False)
-        recu = b""
         for ligne in lignes:
-            fin, vu = time.monotonic() + DELAI, 0
-            while vu < 3:
-                if time.monotonic() > fin or p.poll() is not None:
-                    p.kill()
-                    raise SystemExit(f"le programme n'attend pas la ligne « {ligne} »")
-                recu = lire_tout(maitre, recu)
-                vu = vu + 1 if en_attente(esclave) == 0 and en_lecture(p.pid) else 0
-                time.sleep(0.002)
+            try:
+                attend = attendre_lecture(p, esclave, lambda: recu.append(lire_disponible(maitre)))
+            except Echec:
+                attend = False
+            if not attend:
+                p.kill()
+                raise SystemExit(f"le programme n'attend pas la ligne « {ligne} »")
             os.write(maitre, ligne.encode() + b"\n")
         try:
             p.wait(DELAI)
@@ -71,9 +51,9 @@ def jouer(programme, lignes):
             p.kill()
             raise SystemExit("le programme ne finit pas après la dernière ligne")
         os.close(esclave)
-        recu = lire_tout(maitre, recu)
+        recu.append(lire_disponible(maitre))
         os.close(maitre)
-    texte = recu.decode().replace("\r\n", "\n")
+    texte = b"".join(recu).decode().replace("\r\n", "\n")
     return "".join(l.expandtabs(8) for l in texte.splitlines(keepends=True))
 
 

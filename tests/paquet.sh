@@ -5,12 +5,8 @@
 # d'exemple et passe lintian.   paquet.sh DOSSIER_DE_COMPILATION VERSION
 # Sans les outils de dpkg, sans man ou sans lintian, le test est sauté (77).
 set -euo pipefail
-for outil in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev man:man-db lintian:lintian; do
-	command -v "${outil%%:*}" >/dev/null || {
-		echo "${outil%%:*} manque (paquet Debian ${outil#*:}) : test sauté"
-		exit 77
-	}
-done
+. "${0%/*}/outils.sh"
+exiger dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev man:man-db lintian:lintian
 compil=$(cd "$1" && pwd)
 version=$2
 source=$(cd "$(dirname "$0")/.." && pwd)

@@ -58,9 +58,45 @@ def en_lecture(pid):
     return len(champs) > 1 and champs[0] == READ[platform.machine()] and champs[1] == "0x0"
 
 
-def en_attente(tube):
-    """Octets écrits dans le tube et pas encore lus par le programme."""
-    return struct.unpack("i", fcntl.ioctl(tube, termios.FIONREAD, b"\0" * 4))[0]
+def en_attente(fd):
+    """Octets écrits vers le programme (tube ou pseudo-terminal) et pas
+    encore lus par lui."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+
+
+def lire_disponible(fd):
+    """Ce que le programme a écrit et qui reste à lire sur fd, non bloquant.
+    Un pseudo-terminal dont l'autre bout est fermé répond par EIO."""
+    recu = b""
+    while True:
+        try:
+            bloc = os.read(fd, 65536)
+        except OSError:
+            return recu
+        if not bloc:
+            return recu
+        recu += bloc
+
+
+def attendre_lecture(p, entree, relever):
+    """Jusqu'à ce que p dorme dans read(0) avec rien à lire sur entree (vrai)
+    ou se termine (faux) ; relever() recueille sa sortie en chemin. L'attente
+    doit se voir trois fois de suite : le programme réveillé par une écriture
+    peut dormir encore un instant dans l'ancien read. Sans entree (fermée),
+    seule la fin compte."""
+    fin, vu = time.monotonic() + DELAI, 0
+    while time.monotonic() < fin:
+        relever()
+        if p.poll() is not None:
+            relever()
+            return False
+        bloque = entree is not None and en_attente(entree) == 0 and en_lecture(p.pid)
+        vu = vu + 1 if bloque else 0
+        if vu == 3:
+            relever()
+            return True
+        time.sleep(0.002)
+    raise Echec(f"ni attente ni fin au bout de {DELAI} s")
 
 
 class Programme:
@@ -75,32 +111,11 @@ class Programme:
         self.recu = b""
 
     def relever(self):
-        while True:
-            try:
-                bloc = os.read(self.sortie, 65536)
-            except BlockingIOError:
-                return
-            if not bloc:
-                return
-            self.recu += bloc
+        self.recu += lire_disponible(self.sortie)
 
     def attendre(self):
-        """Jusqu'à ce que le programme attende l'entrée (vrai) ou finisse (faux).
-        L'attente doit se voir deux fois de suite : le programme réveillé
-        par une écriture peut dormir encore un instant dans l'ancien read."""
-        fin, vu = time.monotonic() + DELAI, 0
-        while time.monotonic() < fin:
-            self.relever()
-            if self.p.poll() is not None:
-                self.relever()
-                return False
-            ouverte = self.entree is not None
-            vu = vu + 1 if ouverte and en_attente(self.entree) == 0 and en_lecture(self.p.pid) else 0
-            if vu == 3:
-                self.relever()
-                return True
-            time.sleep(0.002)
-        raise Echec(f"ni attente ni fin au bout de {DELAI} s")
+        """Vrai si le programme attend l'entrée, faux s'il a fini."""
+        return attendre_lecture(self.p, self.entree, self.relever)
 
     def taper(self, octets):
         try:
