@@ -152,7 +152,7 @@ def jouer(programme, entetes, sections, env, entree, attendu):
             return False
         apres = instantane(dossier)
     sortie, fin = attendu["sortie"]
-    obtenue = fini.stdout[-len(sortie):] if fin and len(fini.stdout) > len(sortie) else fini.stdout
+    obtenue = fini.stdout[max(0, len(fini.stdout) - len(sortie)):] if fin else fini.stdout
     ok = comparer("fin de la sortie" if fin else "sortie", sortie, obtenue)
     ok &= comparer("erreurs", attendu["erreurs"], fini.stderr)
     if fini.returncode != attendu["statut"]:
@@ -184,13 +184,13 @@ def rejouer(programme, cas):
         "erreurs": developper(sections.get("erreurs", b""), ecrans),
         "statut": int(sections.get("statut", b"0").strip() or 0),
     }
-    echecs = []
+    ok = True
     for etiquette, entree in entrees(sections).items():
         if not jouer(programme, entetes, sections, env, entree, attendu):
-            echecs.append(etiquette)
+            ok = False
             if etiquette:
                 print(f"=== échec de l'entrée « {etiquette} »\n")
-    return 1 if echecs else 0
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
