@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 // Capacité de chaque table (articles, clients, panier).
@@ -53,6 +54,11 @@ void saisirEntier(const Invite &invite, std::int32_t *valeur, std::int32_t min,
 void saisirReel(const Invite &invite, float *valeur);
 // Quand l'entrée est finie, ces deux saisies terminent le programme : elles
 // ne pourraient plus jamais réussir.
+
+// Un réel lu comme "%f" (même résultat, 1, 0 ou EOF), à ceci près : quand
+// un mot inf, infinity ou nan est rompu, le caractère qui le rompt reste
+// dans l'entrée au lieu d'être perdu.
+int lireReel(std::FILE *f, float *valeur);
 
 // Une seule lecture, sans reprise : vrai si un entier a été lu. C'est au
 // choix de l'interface de dire ce que vaut une lecture ratée.

@@ -9,6 +9,7 @@
 
 #include "donnees.h"
 
+#ifdef HAVE_FOPENCOOKIE
 // Appelée seulement quand le tampon de l'entrée est vide, donc juste avant
 // que le programme puisse attendre : c'est le seul moment où la sortie
 // doit être vidée pour que tout ce qui est écrit soit visible.
@@ -18,17 +19,36 @@ static ssize_t attendre(void * /* cookie */, char *tampon, size_t taille)
 	return read(STDIN_FILENO, tampon, taille);
 }
 
+// À la sortie, la bibliothèque C rend à un fichier ce qui a été lu d'avance
+// sans servir, en reculant sa position : le programme suivant sur la même
+// entrée repart là où celui-ci s'est arrêté. Sur un tube, lseek échoue
+// (ESPIPE) et la bibliothèque n'en tient pas compte.
+static int reculer(void * /* cookie */, off64_t *position, int depart)
+{
+	off64_t p = lseek(STDIN_FILENO, *position, depart);
+	if (p < 0)
+		return -1;
+	*position = p;
+	return 0;
+}
+#endif
+
 void brancherClavier()
 {
+#ifdef HAVE_FOPENCOOKIE
 	static const cookie_io_functions_t fonctions = {.read = attendre,
 	                                                .write = nullptr,
-	                                                .seek = nullptr,
+	                                                .seek = reculer,
 	                                                .close = nullptr};
 	std::FILE *clavier = fopencookie(nullptr, "r", fonctions);
-	if (clavier != nullptr)
+	if (clavier != nullptr) {
 		stdin = clavier;
-	else // faute de mieux, chaque écriture part aussitôt
-		(void)std::setvbuf(stdout, nullptr, _IONBF, 0);
+		return;
+	}
+#endif
+	// Faute de mieux, chaque écriture part aussitôt ; l'entrée reste celle
+	// de la bibliothèque C.
+	(void)std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 // L'entrée est finie : aucune lecture ne pourra plus réussir, on termine
@@ -51,7 +71,7 @@ static int lire(std::int32_t *valeur)
 
 static int lire(float *valeur)
 {
-	return std::fscanf(stdin, "%f", valeur);
+	return lireReel(stdin, valeur);
 }
 
 static void refuser(const Invite &invite)
