@@ -14,6 +14,11 @@ Avant les sections, des lignes d'en-tête facultatives :
   env: VAR=VAL    ajoute une variable d'environnement
   locale: NOM     lance sous LC_ALL=NOM ; le cas est sauté (code 77) si la
                   locale manque ou n'a pas la virgule pour séparateur décimal
+  lancements: N   l'entrée est un fichier, et N programmes le lisent l'un
+                  après l'autre sur le même descripteur, comme
+                  « { magasin; magasin; } < fichier » ; sortie et erreurs
+                  attendues sont celles des N à la suite, chaque statut est
+                  comparé à celui attendu
 Une section dont le nom est suivi de « sans-fin » perd son dernier saut de
 ligne ; « --- sortie fin » n'attend que la fin de la sortie, pour une session
 dont le début, long, est montré par d'autres cas. Dans sortie et erreurs,
@@ -140,24 +145,45 @@ def entrees(sections):
     return table or {"": b""}
 
 
+def lancer(programme, dossier, env, entree, lancements):
+    """(sortie, erreurs, statuts) : un lancement qui lit l'entrée dans un
+    tube, ou plusieurs qui la lisent à la suite dans un même fichier."""
+    if lancements == 1:
+        fini = subprocess.run([programme], cwd=dossier, env=env, input=entree,
+                              capture_output=True, timeout=DELAI)
+        return fini.stdout, fini.stderr, [fini.returncode]
+    sortie, erreurs, statuts = b"", b"", []
+    with tempfile.TemporaryFile() as fichier:
+        fichier.write(entree)
+        fichier.flush()
+        os.lseek(fichier.fileno(), 0, os.SEEK_SET)
+        for _ in range(lancements):
+            fini = subprocess.run([programme], cwd=dossier, env=env, stdin=fichier,
+                                  capture_output=True, timeout=DELAI)
+            sortie, erreurs = sortie + fini.stdout, erreurs + fini.stderr
+            statuts.append(fini.returncode)
+    return sortie, erreurs, statuts
+
+
 def jouer(programme, entetes, sections, env, entree, attendu):
-    """Un lancement ; vrai s'il donne exactement ce qui est attendu."""
+    """Un cas joué une fois ; vrai s'il donne exactement ce qui est attendu."""
+    lancements = int(entetes.get("lancements", ["1"])[0])
     with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
         avant = preparer(dossier, entetes, sections)
         try:
-            fini = subprocess.run([programme], cwd=dossier, env=env, input=entree,
-                                  capture_output=True, timeout=DELAI)
+            stdout, stderr, statuts = lancer(programme, dossier, env, entree, lancements)
         except subprocess.TimeoutExpired:
             print(f"bloqué : pas de fin au bout de {DELAI} s")
             return False
         apres = instantane(dossier)
     sortie, fin = attendu["sortie"]
-    obtenue = fini.stdout[max(0, len(fini.stdout) - len(sortie)):] if fin else fini.stdout
+    obtenue = stdout[max(0, len(stdout) - len(sortie)):] if fin else stdout
     ok = comparer("fin de la sortie" if fin else "sortie", sortie, obtenue)
-    ok &= comparer("erreurs", attendu["erreurs"], fini.stderr)
-    if fini.returncode != attendu["statut"]:
-        print(f"statut {fini.returncode}, attendu {attendu['statut']}")
-        ok = False
+    ok &= comparer("erreurs", attendu["erreurs"], stderr)
+    for n, statut in enumerate(statuts, 1):
+        if statut != attendu["statut"]:
+            print(f"statut {statut} au lancement {n}, attendu {attendu['statut']}")
+            ok = False
     if apres != avant:
         print("les fichiers du dossier d'exécution ont changé :",
               sorted(set(avant) ^ set(apres)) or
