@@ -10,6 +10,11 @@ lecture de l'entrée et avoir écrit exactement ce qui précède. «␄» ferme
 l'entrée ; sans lui, le programme doit finir seul après la dernière saisie.
 {{NOM}} cite un écran de tests/ecrans.txt.
 
+Avec --sans-tampon (programme compilé sans fopencookie, dont la sortie
+n'a pas de tampon), la section « seance sans-tampon » remplace « seance »
+quand elle existe : les erreurs s'y mêlent à la sortie dans l'ordre où le
+programme les écrit.
+
 Chaque séance est jouée trois fois : chaque saisie d'un bloc, puis coupée en
 morceaux de 1 à 12 octets (deux tirages fixes) ; entre deux morceaux, ce qui
 est visible doit prolonger l'attente précédente sans dépasser la suivante.
@@ -196,13 +201,14 @@ def couper(octets, tirage):
     return morceaux
 
 
-def main(programme, chemin):
+def main(programme, chemin, sans_tampon):
     if platform.machine() not in READ or not os.path.exists("/proc/self/syscall"):
         print("/proc/PID/syscall indisponible ici : séance sautée")
         return SAUTE
     entetes, sections, _ = lire_sections(chemin)
     _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
-    pas = etapes(developper(sections["seance"], ecrans))
+    seance = sections.get("seance sans-tampon") if sans_tampon else None
+    pas = etapes(developper(seance or sections["seance"], ecrans))
     for tirage in (None, random.Random(1), random.Random(2)):
         with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
             avant = preparer(dossier, entetes, sections)
@@ -219,6 +225,8 @@ def main(programme, chemin):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        raise SystemExit("usage : pas_a_pas.py PROGRAMME SEANCE")
-    sys.exit(main(os.path.abspath(sys.argv[1]), sys.argv[2]))
+    options = [a for a in sys.argv[1:] if a.startswith("--")]
+    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+    if len(arguments) != 2 or set(options) - {"--sans-tampon"}:
+        raise SystemExit("usage : pas_a_pas.py [--sans-tampon] PROGRAMME SEANCE")
+    sys.exit(main(os.path.abspath(arguments[0]), arguments[1], "--sans-tampon" in options))
