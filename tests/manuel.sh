@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# La page de manuel se compose sans le moindre avertissement.
-# Sans groff ou sans man, le test est sauté (code 77).
+# La page de manuel se compose sans le moindre avertissement, par groff seul
+# (sans préprocesseur d'encodage) comme par man, et ses accents arrivent
+# intacts. Sans groff ou sans man, le test est sauté (code 77).
 set -euo pipefail
 . "${0%/*}/outils.sh"
 exiger groff:groff-base man:man-db
-sortie=$(groff -ww -z -man -K utf8 "$1" 2>&1)
-[ -z "$sortie" ] || { echo "$sortie"; exit 1; }
-sortie=$(MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null)
-[ -z "$sortie" ] || { echo "$sortie"; exit 1; }
+echec() { echo "manuel : $*"; exit 1; }
+head -1 "$1" | grep -qxF "'\\\" -*- coding: utf-8 -*-" ||
+	echec "la première ligne ne déclare pas l'encodage utf-8"
+for composer in "groff -ww -man -Tutf8" "man --warnings -l"; do
+	sortie=$(MANWIDTH=80 $composer "$1" 2>&1 >/dev/null)
+	[ -z "$sortie" ] || echec "$composer : $sortie"
+	MANWIDTH=80 $composer "$1" 2>/dev/null | sed 's/.\x08//g' |
+		grep "Le client donne le volume disponible de son véhicule" >/dev/null ||
+		echec "$composer : le texte accentué n'est pas rendu tel quel"
+done

@@ -24,6 +24,9 @@ ligne ; « --- sortie fin » n'attend que la fin de la sortie, pour une session
 dont le début, long, est montré par d'autres cas. Dans sortie et erreurs,
 {{NOM}} est remplacé par la section NOM de tests/ecrans.txt, où un écran peut
 en citer un autre.
+
+Avec --jeu DOSSIER, les fichiers de DOSSIER remplacent le jeu du cas : ainsi
+les données d'exemple d'un paquet installé.
 """
 import difflib
 import locale
@@ -192,9 +195,11 @@ def jouer(programme, entetes, sections, env, entree, attendu):
     return ok
 
 
-def rejouer(programme, cas):
+def rejouer(programme, cas, jeu=None):
     """Code de sortie : 0 réussi, 1 échoué, SAUTE sauté."""
     entetes, sections, drapeaux = lire_sections(cas)
+    if jeu is not None:
+        entetes["jeu"] = [os.path.abspath(jeu)]
     _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
     env = dict(os.environ)
     for nom in entetes.get("locale", []):
@@ -220,6 +225,9 @@ def rejouer(programme, cas):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        raise SystemExit("usage : rejouer.py PROGRAMME CAS")
-    sys.exit(rejouer(os.path.abspath(sys.argv[1]), sys.argv[2]))
+    arguments, jeu = sys.argv[1:], None
+    if arguments[:1] == ["--jeu"] and len(arguments) > 1:
+        jeu, arguments = arguments[1], arguments[2:]
+    if len(arguments) != 2:
+        raise SystemExit("usage : rejouer.py [--jeu DOSSIER] PROGRAMME CAS")
+    sys.exit(rejouer(os.path.abspath(arguments[0]), arguments[1], jeu))
