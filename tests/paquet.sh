@@ -1,57 +1,108 @@
 #!/usr/bin/env bash
-# Construit le paquet Debian deux fois (à une seconde d'écart : les deux
-# doivent être identiques), vérifie ses champs et son contenu, l'extrait dans
-# une racine jetable, y lance le programme installé sur les données
-# d'exemple et passe lintian.   paquet.sh DOSSIER_DE_COMPILATION VERSION
-# Sans les outils de dpkg, sans man ou sans lintian, le test est sauté (77).
+# Le paquet Debian tel que Debian le construit (paquet/construire.sh, sans
+# relancer la suite) : lintian pédant sans erreur ni avertissement sur le
+# .changes, Depends présent, dossiers en 0755, champs et contenu, session du
+# programme extrait ; puis deux constructions du paquet source qui diffèrent
+# par le masque (022 et 077), le chemin, le fuseau, la locale et l'heure
+# donnent des .deb identiques (reprotest). Chaque vérification est d'abord
+# essayée sur un paquet où sa faute est plantée, et doit l'y voir.
+#    paquet.sh VERSION
+# Sans un des outils, le test est sauté (77) avec le paquet Debian qui manque.
 set -euo pipefail
 . "${0%/*}/outils.sh"
-exiger dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev man:man-db lintian:lintian
-compil=$(cd "$1" && pwd)
-version=$2
+exiger dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian \
+	reprotest:reprotest faketime:faketime man:man-db
+version=$1
 source=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 echec() { echo "paquet : $*" >&2; exit 1; }
+debut=$SECONDS
 
-(cd "$compil" && cpack -G DEB -B "$tmp/paquet" >/dev/null)
-sleep 1
-(cd "$compil" && cpack -G DEB -B "$tmp/encore" >/dev/null)
-deb=$(ls "$tmp"/paquet/magasin_*.deb)
-cmp "$deb" "$tmp"/encore/magasin_*.deb ||
-	echec "deux constructions du même commit diffèrent"
+# Les vérifications : vrai si tout va bien, sinon elles disent ce qui cloche.
+lintian_muet() { # .changes ou .deb
+	local rapport
+	rapport=$(lintian -I --pedantic --fail-on error,warning "$1" 2>/dev/null) ||
+		{ echo "lintian : $rapport"; return 1; }
+}
+avec_depends() {
+	dpkg-deb -f "$1" Depends | grep -q '^libc6 ' ||
+		{ echo "Depends : « $(dpkg-deb -f "$1" Depends) »"; return 1; }
+}
+dossiers_0755() {
+	local mauvais
+	mauvais=$(dpkg-deb -c "$1" | awk '/^d/ && $1 != "drwxr-xr-x"')
+	[ -z "$mauvais" ] || { echo "dossiers : $mauvais"; return 1; }
+}
 
+DEB_BUILD_OPTIONS=nocheck "$source/paquet/construire.sh" "$tmp/paquets" \
+	>"$tmp/construction.log" 2>&1 ||
+	{ cat "$tmp/construction.log"; echec "dpkg-buildpackage a échoué"; }
+arch=$(dpkg --print-architecture)
+deb=$tmp/paquets/magasin_${version}_$arch.deb
+changes=$tmp/paquets/magasin_${version}_$arch.changes
+
+# Fautes plantées : le .deb refait après avoir touché son arbre.
+planter() { # VÉRIFICATION COMMANDE
+	rm -rf "$tmp/arbre" "$tmp/plante" && mkdir "$tmp/plante"
+	dpkg-deb -R "$deb" "$tmp/arbre"
+	(cd "$tmp/arbre" && eval "$2")
+	dpkg-deb --root-owner-group -b "$tmp/arbre" "$tmp/plante/$(basename "$deb")" >/dev/null
+	if "$1" "$tmp/plante/$(basename "$deb")" >/dev/null; then
+		echec "$1 ne voit pas la faute plantée : $2"
+	fi
+}
+planter dossiers_0755 'chmod 700 usr/share/doc/magasin/examples'
+planter avec_depends "sed -i '/^Depends:/d' DEBIAN/control"
+planter lintian_muet 'rm usr/share/man/man1/magasin.1.gz &&
+	sed -i "/magasin\.1\.gz/d" DEBIAN/md5sums'
+
+lintian_muet "$changes" || echec "lintian n'est pas muet"
+avec_depends "$deb" || echec "dépendances"
+dossiers_0755 "$deb" || echec "dossiers"
 champ() { dpkg-deb -f "$deb" "$1"; }
 [ "$(champ Package)" = magasin ] || echec "nom $(champ Package)"
 [ "$(champ Version)" = "$version" ] || echec "version $(champ Version), attendue $version"
-[ "$(champ Architecture)" = "$(dpkg --print-architecture)" ] || echec "architecture $(champ Architecture)"
 [ "$(champ Section)" = misc ] || echec "section $(champ Section)"
 champ Maintainer | grep -q '<.*@.*>' || echec "responsable sans adresse"
-champ Description | grep -q 'en français' || echec "description française absente"
-champ Description | grep -q 'French-language' || echec "description anglaise absente"
-champ Depends | grep -q libc6 || echec "dépendances : $(champ Depends)"
+champ Description | grep -q 'carry their purchases away' || echec "description anglaise absente"
 
 racine=$tmp/racine
 dpkg -x "$deb" "$racine"
-doc=$racine/usr/share/doc/magasin
 for f in usr/bin/magasin usr/share/man/man1/magasin.1.gz \
 	usr/share/doc/magasin/copyright usr/share/doc/magasin/changelog.gz \
 	usr/share/lintian/overrides/magasin; do
 	[ -f "$racine/$f" ] || echec "$f absent"
 done
-zcat "$doc/changelog.gz" | head -1 | grep -q "^magasin ($version) " ||
-	echec "le journal ne commence pas par la version $version"
+zcat "$racine/usr/share/doc/magasin/changelog.gz" | head -1 |
+	grep -q "^magasin ($version) " || echec "le journal ne commence pas par $version"
 avertissements=$(MANWIDTH=80 man --warnings -l "$racine/usr/share/man/man1/magasin.1.gz" 2>&1 >/dev/null)
 [ -z "$avertissements" ] || echec "man : $avertissements"
+# L'exécutable livré ne demande que la bibliothèque C.
+liens=$(objdump -p "$racine/usr/bin/magasin" | awk '$1 == "NEEDED" { print $2 }')
+[ "$liens" = libc.so.6 ] || echec "bibliothèques demandées : $liens"
+diff -r "$racine/usr/share/doc/magasin/examples/donnee" "$source/donnee" ||
+	echec "exemples différents de donnee/"
+python3 "$source/tests/rejouer.py" --jeu "$racine/usr/share/doc/magasin/examples/donnee" \
+	"$racine/usr/bin/magasin" "$source/tests/cas/session/donnees-livrees.cas" ||
+	echec "session sur le programme extrait"
 
-# Les exemples sont les données livrées, sur lesquelles tourne une session.
-diff -r "$doc/examples/donnee" "$source/donnee" || echec "exemples différents de donnee/"
-python3 "$source/tests/rejouer.py" "$racine/usr/bin/magasin" \
-	"$source/tests/cas/session/donnees-livrees.cas"
-
-# Ni erreur, ni avertissement, ni étiquette de durcissement.
-rapport=$(lintian -I --pedantic "$deb" 2>/dev/null) || [ $? -eq 1 ]
-if grep -E '^[EW]: |hardening' <<<"$rapport"; then
-	echec "lintian : $rapport"
-fi
-echo "paquet : $(basename "$deb") vérifié${rapport:+, lintian : $rapport}"
+# reprotest ne fait varier le masque qu'entre 0022 et 0002 : la construction
+# variée passe de 0002 à 0077, plus sévère. Le journal dit le masque de
+# chacune.
+dpkg-source --no-check -x "$tmp/paquets/magasin_$version.dsc" "$tmp/source" >/dev/null
+(cd "$tmp" && reprotest --store-dir="$tmp/reprotest" \
+	--variations=-all,+build_path,+timezone,+locales,+time,+umask \
+	--vary=locales.locale=fr_FR.UTF-8 \
+	-c 'if [ "$(umask)" = 0002 ]; then umask 0077; fi; echo "masque : $(umask)";
+		DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b' \
+	source '../*.deb' -- null >"$tmp/reprotest.log" 2>&1) ||
+	{ tail -40 "$tmp/reprotest.log"; echec "deux constructions diffèrent"; }
+for masque in 0022 0077; do
+	grep -qx "masque : $masque" "$tmp/reprotest.log" ||
+		echec "aucune construction sous le masque $masque"
+done
+for d in "$tmp"/reprotest/*/magasin_"${version}"_"$arch".deb; do
+	dossiers_0755 "$d" || echec "dossiers de $d"
+done
+echo "paquet : $(basename "$deb") vérifié, reproductible, en $((SECONDS - debut)) s"
