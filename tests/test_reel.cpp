@@ -52,7 +52,8 @@ Lecture programme(const std::string &texte)
 std::string minuscules(std::string s)
 {
 	for (char &c : s)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+		c = static_cast<char>(
+			std::tolower(static_cast<unsigned char>(c)));
 	return s;
 }
 
@@ -79,11 +80,13 @@ bool caracterePerdu(const std::string &texte, const Lecture &l)
 std::vector<std::string> entrees()
 {
 	std::vector<std::string> corps = {
-		"", "5", "12", "0.01", ".5", ".", "1.", "1e", "1e5", "1e+",
-		"1E-3x", "0x", "0x1p3", "0X1.8P1", "0x.8", "3,5", "1e99",
-		"1e-50", "00012.5000", "abc", "e5", "x", "-", "+", "(", "7nan"};
-	for (const char *mot : {"infinity", "nan", "INFINITY", "NAN",
-	                        "InFiNiTy", "nAn"}) {
+		"",           "5",       "12",   "0.01", ".5",    ".",
+		"1.",         "1e",      "1e5",  "1e+",  "1E-3x", "0x",
+		"0x1p3",      "0X1.8P1", "0x.8", "3,5",  "1e99",  "1e-50",
+		"00012.5000", "abc",     "e5",   "x",    "-",     "+",
+		"(",          "7nan"};
+	for (const char *mot :
+	     {"infinity", "nan", "INFINITY", "NAN", "InFiNiTy", "nAn"}) {
 		std::string m = mot;
 		for (std::size_t n = 1; n <= m.size(); n++)
 			corps.push_back(m.substr(0, n));
@@ -97,8 +100,9 @@ std::vector<std::string> entrees()
 			for (const std::string &c : corps)
 				for (const char *suite :
 				     {"", "\n", "a", " ", "(", "5\n"})
-					tout.push_back(blancs + std::string(signe) +
-					               c + suite);
+					tout.push_back(blancs +
+					               std::string(signe) + c +
+					               suite);
 	return tout;
 }
 
@@ -113,7 +117,8 @@ TEST(LectureReel, CommeLaBibliothequeSaufLeCaracterePerdu)
 		EXPECT_EQ(lu.bits, attendu.bits);
 		if (caracterePerdu(texte, attendu)) {
 			perdus++;
-			std::size_t perdu = texte.size() - attendu.reste.size() - 1;
+			std::size_t perdu =
+				texte.size() - attendu.reste.size() - 1;
 			EXPECT_EQ(lu.reste, texte[perdu] + attendu.reste);
 		} else {
 			EXPECT_EQ(lu.reste, attendu.reste);
