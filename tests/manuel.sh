@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # La page de manuel se compose sans le moindre avertissement, par groff seul
-# (sans préprocesseur d'encodage) comme par man, et ses accents arrivent
-# intacts. Sans groff ou sans man, le test est sauté (code 77).
+# (sans préprocesseur d'encodage) comme par man, ses accents arrivent intacts
+# et aucun mot n'est coupé en fin de ligne (les règles de césure seraient
+# anglaises). Sans groff ou sans man, le test est sauté (code 77).
 set -euo pipefail
 . "${0%/*}/outils.sh"
 exiger groff:groff-base man:man-db
@@ -14,4 +15,6 @@ for composer in "groff -ww -man -Tutf8" "man --warnings -l"; do
 	MANWIDTH=80 $composer "$1" 2>/dev/null | sed 's/.\x08//g' |
 		grep "Le client donne le volume disponible de son véhicule" >/dev/null ||
 		echec "$composer : le texte accentué n'est pas rendu tel quel"
+	coupes=$(MANWIDTH=80 $composer "$1" 2>/dev/null | grep -c '‐$' || true)
+	[ "$coupes" -eq 0 ] || echec "$composer : $coupes mots coupés en fin de ligne"
 done

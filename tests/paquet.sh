@@ -76,8 +76,11 @@ for f in usr/bin/magasin usr/share/man/man1/magasin.1.gz \
 done
 zcat "$racine/usr/share/doc/magasin/changelog.gz" | head -1 |
 	grep -q "^magasin ($version) " || echec "le journal ne commence pas par $version"
-avertissements=$(MANWIDTH=80 man --warnings -l "$racine/usr/share/man/man1/magasin.1.gz" 2>&1 >/dev/null)
+page=$racine/usr/share/man/man1/magasin.1.gz
+avertissements=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$avertissements" ] || echec "man : $avertissements"
+zcat "$page" | grep -q "^\.TH MAGASIN 1 .* \"magasin $version\"" ||
+	echec "la page de manuel ne porte pas la version $version"
 # L'exécutable livré ne demande que la bibliothèque C.
 liens=$(objdump -p "$racine/usr/bin/magasin" | awk '$1 == "NEEDED" { print $2 }')
 [ "$liens" = libc.so.6 ] || echec "bibliothèques demandées : $liens"
