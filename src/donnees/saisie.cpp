@@ -1,7 +1,8 @@
 // Lecture au clavier : les invites qui redemandent passent par ici, et ici se
 // décide pour elles ce qui arrive à la fin de l'entrée (le choix de
-// l'interface, lu une fois, a sa propre règle). L'entrée standard y est
-// branchée sur un flux qui vide la sortie avant d'attendre.
+// l'interface, lu une fois, a sa propre règle). Là où fopencookie existe,
+// l'entrée standard y est branchée sur un flux qui vide la sortie avant
+// d'attendre.
 #include <cstdio>
 #include <cstdlib>
 
