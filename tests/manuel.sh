@@ -9,12 +9,13 @@ exiger groff:groff-base man:man-db
 echec() { echo "manuel : $*"; exit 1; }
 head -1 "$1" | grep -qxF "'\\\" -*- coding: utf-8 -*-" ||
 	echec "la première ligne ne déclare pas l'encodage utf-8"
+avertissements=$(mktemp)
+trap 'rm -f "$avertissements"' EXIT
 for composer in "groff -ww -man -Tutf8" "man --warnings -l"; do
-	sortie=$(MANWIDTH=80 $composer "$1" 2>&1 >/dev/null)
-	[ -z "$sortie" ] || echec "$composer : $sortie"
-	MANWIDTH=80 $composer "$1" 2>/dev/null | sed 's/.\x08//g' |
-		grep "Le client donne le volume disponible de son véhicule" >/dev/null ||
+	page=$(MANWIDTH=80 $composer "$1" 2>"$avertissements" | sed 's/.\x08//g')
+	[ ! -s "$avertissements" ] || echec "$composer : $(cat "$avertissements")"
+	grep -q "Le client donne le volume disponible de son véhicule" <<<"$page" ||
 		echec "$composer : le texte accentué n'est pas rendu tel quel"
-	coupes=$(MANWIDTH=80 $composer "$1" 2>/dev/null | grep -c '‐$' || true)
+	coupes=$(grep -c '‐$' <<<"$page" || true)
 	[ "$coupes" -eq 0 ] || echec "$composer : $coupes mots coupés en fin de ligne"
 done

@@ -19,6 +19,7 @@ Chaque séance est jouée trois fois : chaque saisie d'un bloc, puis coupée en
 morceaux de 1 à 12 octets (deux tirages fixes) ; entre deux morceaux, ce qui
 est visible doit prolonger l'attente précédente sans dépasser la suivante.
 """
+import argparse
 import fcntl
 import os
 import platform
@@ -225,8 +226,10 @@ def main(programme, chemin, sans_tampon):
 
 
 if __name__ == "__main__":
-    options = [a for a in sys.argv[1:] if a.startswith("--")]
-    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
-    if len(arguments) != 2 or set(options) - {"--sans-tampon"}:
-        raise SystemExit("usage : pas_a_pas.py [--sans-tampon] PROGRAMME SEANCE")
-    sys.exit(main(os.path.abspath(arguments[0]), arguments[1], "--sans-tampon" in options))
+    analyse = argparse.ArgumentParser(description="Rejoue une séance pas à pas.")
+    analyse.add_argument("--sans-tampon", action="store_true",
+                         help="programme sans fopencookie, dont la sortie n'a pas de tampon")
+    analyse.add_argument("programme")
+    analyse.add_argument("seance")
+    args = analyse.parse_args()
+    sys.exit(main(os.path.abspath(args.programme), args.seance, args.sans_tampon))

@@ -28,6 +28,7 @@ en citer un autre.
 Avec --jeu DOSSIER, les fichiers de DOSSIER remplacent le jeu du cas : ainsi
 les données d'exemple d'un paquet installé.
 """
+import argparse
 import difflib
 import locale
 import os
@@ -225,9 +226,10 @@ def rejouer(programme, cas, jeu=None):
 
 
 if __name__ == "__main__":
-    arguments, jeu = sys.argv[1:], None
-    if arguments[:1] == ["--jeu"] and len(arguments) > 1:
-        jeu, arguments = arguments[1], arguments[2:]
-    if len(arguments) != 2:
-        raise SystemExit("usage : rejouer.py [--jeu DOSSIER] PROGRAMME CAS")
-    sys.exit(rejouer(os.path.abspath(arguments[0]), arguments[1], jeu))
+    analyse = argparse.ArgumentParser(description="Rejoue un cas de bout en bout.")
+    analyse.add_argument("--jeu", metavar="DOSSIER",
+                         help="données à prendre à la place du jeu du cas")
+    analyse.add_argument("programme")
+    analyse.add_argument("cas")
+    args = analyse.parse_args()
+    sys.exit(rejouer(os.path.abspath(args.programme), args.cas, args.jeu))

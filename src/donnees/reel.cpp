@@ -26,12 +26,14 @@ static int lireMot(std::FILE *f, char signe, int c, float *valeur)
 		if (mot[++i] != '\0')
 			c = std::getc(f);
 	}
-	bool inf = mot[0] == 'i' && i == sizeof "inf" - 1;
-	if (mot[i] != '\0' && c != EOF)
-		(void)std::ungetc(c, f);
-	if (mot[i] != '\0' && !inf)
-		return 0;
-	texte[n] = '\0';
+	if (mot[i] != '\0') {
+		// c a rompu le mot : il reste pour la lecture suivante, et seul
+		// inf, complet, se lit encore.
+		if (c != EOF)
+			(void)std::ungetc(c, f);
+		if (mot[0] != 'i' || i != sizeof "inf" - 1)
+			return 0;
+	}
 	*valeur = std::strtof(texte, nullptr);
 	return 1;
 }
