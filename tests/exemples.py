@@ -9,8 +9,9 @@ tapant chaque ligne quand le programme attend l'entrée. L'écho du terminal,
 les tabulations développées tous les 8 caractères et les blancs de fin de
 ligne doivent donner le bloc octet pour octet.
 
-    exemples.py PROGRAMME DOCUMENT
+    exemples.py [--emulateur COMMANDE] PROGRAMME DOCUMENT
 """
+import argparse
 import os
 import platform
 import re
@@ -20,7 +21,7 @@ import sys
 import tempfile
 
 from pas_a_pas import DELAI, READ, Echec, attendre_lecture, lire_disponible
-from rejouer import ICI, SAUTE, comparer
+from rejouer import ICI, SAUTE, arguments, commande, comparer
 
 RACINE = os.path.dirname(ICI)
 
@@ -33,7 +34,7 @@ def jouer(programme, lignes):
     recu = []
     with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
         shutil.copytree(os.path.join(RACINE, "donnee"), os.path.join(dossier, "donnee"))
-        p = subprocess.Popen([programme], cwd=dossier, stdin=esclave, stdout=esclave,
+        p = subprocess.Popen(programme, cwd=dossier, stdin=esclave, stdout=esclave,
                              stderr=esclave, start_new_session=True)
         os.set_blocking(maitre, False)
         for ligne in lignes:
@@ -80,6 +81,8 @@ def main(programme, document):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        raise SystemExit("usage : exemples.py PROGRAMME DOCUMENT")
-    sys.exit(main(os.path.abspath(sys.argv[1]), sys.argv[2]))
+    analyse = argparse.ArgumentParser(description="Rejoue les séances d'un document.")
+    arguments(analyse)
+    analyse.add_argument("document")
+    args = analyse.parse_args()
+    sys.exit(main(commande(args), args.document))

@@ -32,7 +32,8 @@ import tempfile
 import termios
 import time
 
-from rejouer import ICI, SAUTE, comparer, developper, instantane, lire_sections, preparer
+from rejouer import (ICI, SAUTE, arguments, commande, comparer, developper, instantane,
+                     lire_sections, preparer)
 
 DELAI = 10  # secondes pour atteindre une attente ou la fin
 FERMER = "␄".encode()
@@ -106,10 +107,10 @@ def attendre_lecture(p, entree, relever):
 
 
 class Programme:
-    def __init__(self, chemin, dossier):
+    def __init__(self, commande, dossier):
         lecture, self.entree = os.pipe()
         self.sortie, ecriture = os.pipe()
-        self.p = subprocess.Popen([chemin], cwd=dossier, stdin=lecture,
+        self.p = subprocess.Popen(commande, cwd=dossier, stdin=lecture,
                                   stdout=ecriture, stderr=ecriture)
         os.close(lecture)
         os.close(ecriture)
@@ -229,7 +230,7 @@ if __name__ == "__main__":
     analyse = argparse.ArgumentParser(description="Rejoue une séance pas à pas.")
     analyse.add_argument("--sans-tampon", action="store_true",
                          help="programme sans fopencookie, dont la sortie n'a pas de tampon")
-    analyse.add_argument("programme")
+    arguments(analyse)
     analyse.add_argument("seance")
     args = analyse.parse_args()
-    sys.exit(main(os.path.abspath(args.programme), args.seance, args.sans_tampon))
+    sys.exit(main(commande(args), args.seance, args.sans_tampon))

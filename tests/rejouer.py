@@ -26,13 +26,17 @@ dont le début, long, est montré par d'autres cas. Dans sortie et erreurs,
 en citer un autre.
 
 Avec --jeu DOSSIER, les fichiers de DOSSIER remplacent le jeu du cas : ainsi
-les données d'exemple d'un paquet installé.
+les données d'exemple d'un paquet installé. Avec --emulateur COMMANDE (par
+exemple « qemu-aarch64 -L /usr/aarch64-linux-gnu »), le programme, compilé
+pour une autre architecture, est lancé sous cette commande ; tous les joueurs
+prennent cette option.
 """
 import argparse
 import difflib
 import locale
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -149,11 +153,23 @@ def entrees(sections):
     return table or {"": b""}
 
 
+def arguments(analyse):
+    """Les arguments communs aux joueurs : l'émulateur et le programme."""
+    analyse.add_argument("--emulateur", metavar="COMMANDE", default="",
+                         help="lance le programme sous cette commande (qemu-user)")
+    analyse.add_argument("programme")
+
+
+def commande(args):
+    """La ligne de commande qui lance le programme."""
+    return shlex.split(args.emulateur) + [os.path.abspath(args.programme)]
+
+
 def lancer(programme, dossier, env, entree, lancements):
     """(sortie, erreurs, statuts) : un lancement qui lit l'entrée dans un
     tube, ou plusieurs qui la lisent à la suite dans un même fichier."""
     if lancements == 1:
-        fini = subprocess.run([programme], cwd=dossier, env=env, input=entree,
+        fini = subprocess.run(programme, cwd=dossier, env=env, input=entree,
                               capture_output=True, timeout=DELAI)
         return fini.stdout, fini.stderr, [fini.returncode]
     sortie, erreurs, statuts = b"", b"", []
@@ -162,7 +178,7 @@ def lancer(programme, dossier, env, entree, lancements):
         fichier.flush()
         os.lseek(fichier.fileno(), 0, os.SEEK_SET)
         for _ in range(lancements):
-            fini = subprocess.run([programme], cwd=dossier, env=env, stdin=fichier,
+            fini = subprocess.run(programme, cwd=dossier, env=env, stdin=fichier,
                                   capture_output=True, timeout=DELAI)
             sortie, erreurs = sortie + fini.stdout, erreurs + fini.stderr
             statuts.append(fini.returncode)
@@ -229,7 +245,7 @@ if __name__ == "__main__":
     analyse = argparse.ArgumentParser(description="Rejoue un cas de bout en bout.")
     analyse.add_argument("--jeu", metavar="DOSSIER",
                          help="données à prendre à la place du jeu du cas")
-    analyse.add_argument("programme")
+    arguments(analyse)
     analyse.add_argument("cas")
     args = analyse.parse_args()
-    sys.exit(rejouer(os.path.abspath(args.programme), args.cas, args.jeu))
+    sys.exit(rejouer(commande(args), args.cas, args.jeu))

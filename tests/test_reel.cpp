@@ -3,10 +3,12 @@
 // sauf là où "%f" perd le caractère qui rompt un mot inf, infinity ou nan.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,7 +143,10 @@ TEST(LectureReel, MotRompuLaisseSonCaractere)
 	EXPECT_EQ(inf.reste, ";");
 	Lecture nan = programme("-nan(");
 	EXPECT_EQ(nan.resultat, 1);
-	EXPECT_EQ(nan.bits, 0xffc00000U);
+	// Le NaN calme de la machine, négatif : 0xffc00000 presque partout,
+	// 0xffbfffff sur mips64el, dont le bit de NaN calme est inversé.
+	EXPECT_EQ(nan.bits, std::bit_cast<std::uint32_t>(
+				    -std::numeric_limits<float>::quiet_NaN()));
 	EXPECT_EQ(nan.reste, "(");
 	EXPECT_EQ(programme("  ").resultat, EOF);
 	EXPECT_EQ(programme("-").resultat, 0);

@@ -1,9 +1,15 @@
 // Opérations du panier : ajout d'une ligne (avec le crédit de cagnotte),
 // récapitulatif, suppression, changement de quantité, remise à zéro.
+#include <cfloat>
 #include <cstdio>
 
 #include "client.h"
 #include "donnees/donnees.h"
+
+// Les produits, différences et sommes ci-dessous sont des opérations en float
+// arrondies chacune à 32 bits ; en précision étendue (x87), les totaux
+// seraient autres. La configuration demande SSE2 sur x86 32 bits.
+static_assert(FLT_EVAL_METHOD == 0, "float évalués en précision étendue");
 
 static const char *const ERREUR_REFERENCE =
 	"ERREUR : Veuillez entrer une référence valide (nombre) : ";

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# La suite entière compilée pour d'autres architectures par les compilateurs
+# croisés de Debian, et jouée sous qemu-user :  tests/croise.sh [ARCH...]
+# Sans argument, toutes celles de ARCHITECTURES ; chacune dans build/croise/ARCH.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ARCHITECTURES=(i386 arm64 armhf ppc64el s390x riscv64 mips64el)
+[ $# -gt 0 ] || set -- "${ARCHITECTURES[@]}"
+travaux=$(nproc)
+for arch; do
+	dossier=build/croise/$arch
+	debut=$SECONDS
+	echo "== $arch"
+	chaine=()
+	[ -f "$dossier/CMakeCache.txt" ] ||
+		chaine=(--toolchain cmake/croise.cmake -DMAGASIN_CIBLE="$arch")
+	cmake -S . -B "$dossier" "${chaine[@]}" -DCMAKE_BUILD_TYPE=Release \
+		-DMAGASIN_TEST_PAQUET=OFF >/dev/null
+	cmake --build "$dossier" -j "$travaux" >/dev/null
+	ctest --test-dir "$dossier" -j "$travaux" --output-on-failure \
+		--no-tests=error
+	echo "== $arch : $((SECONDS - debut)) s"
+done
