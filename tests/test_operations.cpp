@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +181,138 @@ TEST(AjouterArticle, ClientAbsentDeLaTable)
 	EXPECT_EQ(cagnotte[0], 5.0F);
 	EXPECT_EQ(cagnotte[1], 6.0F);
 	EXPECT_EQ(cagnotte[2], 100.0F);
+}
+
+// Une ligne ajoutée : chaque produit, chaque reste et le crédit s'arrondissent
+// à chaque opération (float pour la ligne, double pour le crédit). Chaque
+// entrée dit ce qu'imprimerait la précision étendue du x87 (i386 sans SSE2)
+// ou une multiplication-addition fusionnée (arm64, ppc64el, s390x, riscv64).
+struct Calcul {
+	const char *nom;
+	float unite; // poids et volume de l'article
+	float prix;
+	const char *qte;   // la quantité tapée
+	float limite;      // charge et volume du véhicule
+	float solde;       // cagnotte avant l'ajout
+	const char *ligne; // ligne du résumé, après la référence
+	const char
+		*restant; // « Volume restant », nullptr si la ligne est refusée
+	std::uint32_t cagnotte; // bits de la cagnotte après l'ajout
+};
+
+const Calcul CALCULS[] = {
+	{.nom = "0.025 x 5 vaut 0.125 tout juste (x87 : 0.13)",
+         .unite = 0.025F,
+         .prix = 0.10F,
+         .qte = "5",
+         .limite = 100,
+         .solde = 0,
+         .ligne =
+                 "   5     0.03        0.03      0.10     0.12           0.12      0.50      0.05\n",
+         .restant = "99.88",
+         .cagnotte = 0x3d4ccccdU},
+	{.nom = "100 moins 13.849 x -5 (x87 : 169.25)",
+         .unite = 13.849F,
+         .prix = 0,
+         .qte = "-5",
+         .limite = 100,
+         .solde = 0,
+         .ligne =
+                 "   -5     13.85        13.85      0.00     -69.25           -69.25      -0.00      0.00\n",
+         .restant = "169.24",
+         .cagnotte = 0},
+	{.nom = "0.05 x 5 egale la limite 0.25 (x87 : refusee)",
+         .unite = 0.05F,
+         .prix = 0,
+         .qte = "5",
+         .limite = 0.25F,
+         .solde = 0,
+         .ligne =
+                 "   5     0.05        0.05      0.00     0.25           0.25      0.00      0.00\n",
+         .restant = "0.00",
+         .cagnotte = 0},
+	{.nom = "0.09 - 9 x 0.10 donne 0 (fusionne : -0.00)",
+         .unite = 1,
+         .prix = 0.10F,
+         .qte = "-9",
+         .limite = 100,
+         .solde = 0.09F,
+         .ligne =
+                 "   -9     1.00        1.00      0.10     -9.00           -9.00      -0.90      0.00\n",
+         .restant = "109.00",
+         .cagnotte = 0},
+	{.nom = "111.60 - 5 x 686.51 (fusionne : -231.66)",
+         .unite = 1,
+         .prix = 686.51F,
+         .qte = "-5",
+         .limite = 100,
+         .solde = 111.60F,
+         .ligne =
+                 "   -5     1.00        1.00      686.51     -5.00           -5.00      -3432.55      -231.65\n",
+         .restant = "105.00",
+         .cagnotte = 0xc367a7aeU},
+	{.nom = "0.03 - 5 x 0.13 (fusionne : -0.04)",
+         .unite = 1,
+         .prix = 0.13F,
+         .qte = "-5",
+         .limite = 100,
+         .solde = 0.03F,
+         .ligne =
+                 "   -5     1.00        1.00      0.13     -5.00           -5.00      -0.65      -0.03\n",
+         .restant = "105.00",
+         .cagnotte = 0xbd0f5c28U},
+};
+
+TEST(AjouterArticle, ArrondiAChaqueOperation)
+{
+	for (const Calcul &c : CALCULS) {
+		SCOPED_TRACE(c.nom);
+		std::array<std::int32_t, TAILLE_MAX> ref{1};
+		std::array<float, TAILLE_MAX> unite{c.unite};
+		std::array<float, TAILLE_MAX> prix{c.prix};
+		std::array<std::int32_t, TAILLE_MAX> numClient{7};
+		std::array<float, TAILLE_MAX> cagnotte{c.solde};
+		std::array<std::int32_t, TAILLE_MAX> suspendu{};
+		std::array<std::int32_t, TAILLE_MAX> refPanier{};
+		std::array<std::int32_t, TAILLE_MAX> qtePanier{};
+		std::int32_t nbPanier = 0;
+		std::string reponses = std::string("1\n") + c.qte + "\n";
+		std::string sortie = dialogue(reponses.c_str(), [&] {
+			ajouter_article_au_panier(
+				7, ref.data(), unite.data(), unite.data(),
+				prix.data(), numClient.data(), cagnotte.data(),
+				suspendu.data(), 1, 1, c.limite, c.limite,
+				refPanier.data(), qtePanier.data(), &nbPanier);
+		});
+		EXPECT_NE(sortie.find(std::string("\n1") + c.ligne),
+		          std::string::npos)
+			<< sortie;
+		EXPECT_NE(sortie.find(std::string("Volume restant : ") +
+		                      c.restant + " litres\n"),
+		          std::string::npos)
+			<< sortie;
+		EXPECT_EQ(nbPanier, 1);
+		EXPECT_EQ(std::bit_cast<std::uint32_t>(cagnotte[0]),
+		          c.cagnotte);
+	}
+}
+
+// Les totaux du récapitulatif sont des sommes de float : 42893.83 et
+// 8 x 69308.86 donnent 597364.69 (en précision étendue, 597364.70).
+TEST(RecapPanier, TotauxEnFloat)
+{
+	const std::int32_t ref[TAILLE_MAX] = {1, 2};
+	const float un[TAILLE_MAX] = {1, 1};
+	const float prix[TAILLE_MAX] = {42893.83F, 69308.86F};
+	const std::int32_t refPanier[TAILLE_MAX] = {1, 2};
+	const std::int32_t qtePanier[TAILLE_MAX] = {1, 8};
+	std::string sortie = dialogue("\n", [&] {
+		affiche_recap_panier(refPanier, 2, ref, un, un, prix,
+		                     qtePanier);
+	});
+	EXPECT_NE(sortie.find("Prix total à payer: 597364.69 euros\n"),
+	          std::string::npos)
+		<< sortie;
 }
 
 // Une référence du panier qu'aucun article ne porte arrête le récapitulatif
