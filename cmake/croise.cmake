@@ -31,15 +31,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# qemu nomme deux processeurs autrement que GNU.
-set(qemu ${GNU_CPU})
-if(GNU_CPU MATCHES "^i[3-6]86$")
-	set(qemu i386)
-elseif(GNU_CPU STREQUAL "powerpc64le")
-	set(qemu ppc64le)
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tests/emulateur.sh
+		${MAGASIN_CIBLE}
+	OUTPUT_VARIABLE emulateur OUTPUT_STRIP_TRAILING_WHITESPACE
+	ERROR_VARIABLE erreur RESULT_VARIABLE statut)
+if(NOT statut EQUAL 0)
+	message(FATAL_ERROR "${erreur}")
 endif()
-find_program(MAGASIN_QEMU qemu-${qemu} NO_CACHE)
-if(NOT MAGASIN_QEMU)
-	message(FATAL_ERROR "qemu-${qemu} introuvable : apt-get install qemu-user")
-endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MAGASIN_QEMU} -L /usr/${GNU_TYPE})
+separate_arguments(CMAKE_CROSSCOMPILING_EMULATOR UNIX_COMMAND "${emulateur}")

@@ -1,0 +1,14 @@
+#!/bin/sh
+# La commande qemu-user qui lance un programme de l'architecture Debian ARCH,
+# avec les bibliothèques des paquets croisés :   emulateur.sh ARCH
+set -eu
+gnu=$(dpkg-architecture -a "$1" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+cpu=$(dpkg-architecture -a "$1" -qDEB_HOST_GNU_CPU 2>/dev/null)
+# qemu nomme deux processeurs autrement que GNU.
+case $cpu in
+i?86) cpu=i386 ;;
+powerpc64le) cpu=ppc64le ;;
+esac
+command -v "qemu-$cpu" >/dev/null ||
+	{ echo "qemu-$cpu manque (paquet Debian qemu-user)" >&2; exit 1; }
+echo "qemu-$cpu -L /usr/$gnu"

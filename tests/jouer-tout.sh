@@ -1,0 +1,30 @@
+#!/bin/sh
+# Chaque cas de bout en bout et chaque séance pas à pas, joués sur PROGRAMME
+# (sous COMMANDE, un émulateur, s'il est donné). Un cas sauté (code 77, une
+# locale absente) le dit.   jouer-tout.sh PROGRAMME [COMMANDE]
+set -u
+tests=$(cd "$(dirname "$0")" && pwd)
+programme=$1
+emulateur=${2:-}
+journal=$(mktemp)
+trap 'rm -f "$journal"' EXIT
+joues=0 echecs=0
+jouer() { # JOUEUR FICHIER
+	python3 "$tests/$1" --emulateur="$emulateur" "$programme" "$2" \
+		>"$journal" 2>&1
+	statut=$?
+	joues=$((joues + 1))
+	case $statut in
+	0) ;;
+	77) echo "sauté : $2 : $(tail -1 "$journal")" ;;
+	*) echo "ÉCHEC : $2"; cat "$journal"; echecs=$((echecs + 1)) ;;
+	esac
+}
+for cas in $(find "$tests/cas" -name '*.cas' | sort); do
+	jouer rejouer.py "$cas"
+done
+for seance in $(find "$tests/pas-a-pas" -name '*.seance' | sort); do
+	jouer pas_a_pas.py "$seance"
+done
+[ "$echecs" -eq 0 ] || { echo "$echecs échec(s) sur $joues"; exit 1; }
+echo "$joues cas et séances joués sur $programme"
