@@ -13,14 +13,13 @@ ligne doivent donner le bloc octet pour octet.
 """
 import argparse
 import os
-import platform
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
-from pas_a_pas import DELAI, READ, Echec, attendre_lecture, lire_disponible
+from pas_a_pas import DELAI, Echec, Indisponible, Suivi, lire_disponible, verifier_proc
 from rejouer import ICI, SAUTE, arguments, commande, comparer
 
 RACINE = os.path.dirname(ICI)
@@ -37,15 +36,21 @@ def jouer(programme, lignes):
         p = subprocess.Popen(programme, cwd=dossier, stdin=esclave, stdout=esclave,
                              stderr=esclave, start_new_session=True)
         os.set_blocking(maitre, False)
+        suivi = Suivi(p, esclave, lambda: recu.append(lire_disponible(maitre)), maitre)
+        try:
+            verifier_proc(p)
+        except Indisponible:
+            p.kill()
+            raise
         for ligne in lignes:
             try:
-                attend = attendre_lecture(p, esclave, lambda: recu.append(lire_disponible(maitre)))
+                attend = suivi.attendre()
             except Echec:
                 attend = False
             if not attend:
                 p.kill()
                 raise SystemExit(f"le programme n'attend pas la ligne « {ligne} »")
-            os.write(maitre, ligne.encode() + b"\n")
+            suivi.ecrire(ligne.encode() + b"\n")
         try:
             p.wait(DELAI)
         except subprocess.TimeoutExpired:
@@ -59,9 +64,6 @@ def jouer(programme, lignes):
 
 
 def main(programme, document):
-    if platform.machine() not in READ or not os.path.exists("/proc/self/syscall"):
-        print("/proc/PID/syscall indisponible ici : test sauté")
-        return SAUTE
     with open(document, encoding="utf-8") as f:
         seances = SEANCE.findall(f.read())
     if not seances:
@@ -75,7 +77,11 @@ def main(programme, document):
     ok = True
     for saisies, bloc in seances:
         lignes = [s.strip() for s in saisies.split("|")]
-        obtenu = jouer(programme, lignes)
+        try:
+            obtenu = jouer(programme, lignes)
+        except Indisponible as e:
+            print(f"{e} : test sauté")
+            return SAUTE
         ok &= comparer(f"séance « {saisies} »", bloc.encode(), obtenu.encode())
     return 0 if ok else 1
 

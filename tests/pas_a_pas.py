@@ -35,7 +35,7 @@ import time
 from rejouer import (ICI, SAUTE, arguments, commande, comparer, developper, instantane,
                      lire_sections, preparer)
 
-DELAI = 10  # secondes pour atteindre une attente ou la fin
+DELAI = 60  # secondes : au-delà, le programme est tenu pour bloqué
 FERMER = "␄".encode()
 # Numéro de l'appel système read, tel que /proc/PID/syscall le montre.
 READ = {"x86_64": "0", "aarch64": "63"}
@@ -55,14 +55,35 @@ def etapes(seance):
     return list(zip(sorties, saisies + [None]))
 
 
-def en_lecture(pid):
-    """Vrai si le programme dort dans read(0, ...)."""
+class Indisponible(Exception):
+    """Le système ne dit pas où en est le programme : séance sautée."""
+
+
+def lire_proc(p, nom):
+    """/proc/PID/NOM du programme, ou None s'il vient de finir."""
     try:
-        with open(f"/proc/{pid}/syscall") as f:
-            champs = f.read().split()
-    except OSError:
-        return False
+        with open(f"/proc/{p.pid}/{nom}") as f:
+            return f.read()
+    except OSError as e:
+        if p.poll() is not None:
+            return None
+        raise Indisponible(f"/proc/PID/{nom} illisible ({e.strerror})")
+
+
+def en_lecture(p):
+    """Vrai si le programme dort dans read(0, ...) (faux s'il tourne, fait
+    autre chose ou a fini)."""
+    champs = (lire_proc(p, "syscall") or "").split()
     return len(champs) > 1 and champs[0] == READ[platform.machine()] and champs[1] == "0x0"
+
+
+def octets_lus(p):
+    """Octets que le programme a lus jusqu'ici, tous fichiers confondus
+    (rchar de /proc/PID/io), ou None s'il a fini."""
+    io = lire_proc(p, "io")
+    if io is None:
+        return None
+    return int(re.search(r"^rchar: (\d+)$", io, re.M).group(1))
 
 
 def en_attente(fd):
@@ -85,30 +106,64 @@ def lire_disponible(fd):
         recu += bloc
 
 
-def attendre_lecture(p, entree, relever):
-    """Jusqu'à ce que p dorme dans read(0) avec rien à lire sur entree (vrai)
-    ou se termine (faux) ; relever() recueille sa sortie en chemin. L'attente
-    doit se voir trois fois de suite : le programme réveillé par une écriture
-    peut dormir encore un instant dans l'ancien read. Sans entree (fermée),
-    seule la fin compte."""
-    fin, vu = time.monotonic() + DELAI, 0
-    while time.monotonic() < fin:
-        relever()
-        if p.poll() is not None:
-            relever()
-            return False
-        bloque = entree is not None and en_attente(entree) == 0 and en_lecture(p.pid)
-        vu = vu + 1 if bloque else 0
-        if vu == 3:
-            relever()
-            return True
-        time.sleep(0.002)
-    raise Echec(f"ni attente ni fin au bout de {DELAI} s")
+class Suivi:
+    """Ce que le programme a lu de ce qu'on lui écrit. Il attend quand il
+    dort dans read(0) après avoir lu tout ce qu'on lui a écrit depuis sa
+    dernière attente : un programme encore endormi dans l'ancien read, des
+    octets encore en route vers lui (pseudo-terminal), ne passent pas pour
+    une attente. rchar est relevé avant l'appel système : un read où il dort
+    après avoir lu ces octets est forcément un nouveau read."""
+
+    def __init__(self, p, entree, relever, ecriture=None):
+        """entree : où se voit ce qui reste à lire (le tube, ou l'esclave
+        d'un pseudo-terminal) ; ecriture : où l'on écrit, entree par défaut
+        (le maître d'un pseudo-terminal)."""
+        self.p, self.entree, self.relever = p, entree, relever
+        self.ecriture = entree if ecriture is None else ecriture
+        self.lus = 0  # rchar à la dernière attente constatée
+        self.ecrits = 0  # octets écrits depuis
+
+    def ecrire(self, octets):
+        os.write(self.ecriture, octets)
+        self.ecrits += len(octets)
+
+    def fermer(self):
+        os.close(self.entree)
+        self.entree = None
+
+    def attendre(self):
+        """Jusqu'à ce que le programme attende l'entrée (vrai) ou se termine
+        (faux) ; relever() recueille sa sortie en chemin. Sans entrée (fermée),
+        seule la fin compte. Le délai ne sert qu'à ne pas rester pris pour
+        toujours derrière un programme bloqué ailleurs."""
+        fin = time.monotonic() + DELAI
+        while time.monotonic() < fin:
+            self.relever()
+            if self.p.poll() is not None:
+                self.relever()
+                return False
+            if self.entree is not None:
+                lus = octets_lus(self.p)
+                if (lus is not None and lus >= self.lus + self.ecrits
+                        and en_lecture(self.p) and en_attente(self.entree) == 0):
+                    self.lus, self.ecrits = lus, 0
+                    self.relever()
+                    return True
+            time.sleep(0.002)
+        raise Echec(f"ni attente ni fin au bout de {DELAI} s")
+
+
+def verifier_proc(p):
+    """Indisponible si /proc ne dit pas où en est le programme p."""
+    if platform.machine() not in READ:
+        raise Indisponible(f"numéro de read inconnu pour {platform.machine()}")
+    lire_proc(p, "syscall")
+    lire_proc(p, "io")
 
 
 class Programme:
     def __init__(self, commande, dossier):
-        lecture, self.entree = os.pipe()
+        lecture, entree = os.pipe()
         self.sortie, ecriture = os.pipe()
         self.p = subprocess.Popen(commande, cwd=dossier, stdin=lecture,
                                   stdout=ecriture, stderr=ecriture)
@@ -116,27 +171,27 @@ class Programme:
         os.close(ecriture)
         os.set_blocking(self.sortie, False)
         self.recu = b""
+        self.suivi = Suivi(self.p, entree, self.relever)
 
     def relever(self):
         self.recu += lire_disponible(self.sortie)
 
     def attendre(self):
         """Vrai si le programme attend l'entrée, faux s'il a fini."""
-        return attendre_lecture(self.p, self.entree, self.relever)
+        return self.suivi.attendre()
 
     def taper(self, octets):
         try:
-            os.write(self.entree, octets)
+            self.suivi.ecrire(octets)
         except BrokenPipeError:
             raise Echec("le programme s'est terminé avant la fin de la séance")
 
     def fermer(self):
-        os.close(self.entree)
-        self.entree = None
+        self.suivi.fermer()
 
     def finir(self):
-        if self.entree is not None:
-            os.close(self.entree)
+        if self.suivi.entree is not None:
+            self.suivi.fermer()
         try:
             self.p.wait(DELAI)
         except subprocess.TimeoutExpired:
@@ -154,6 +209,7 @@ def jouer(programme, dossier, pas, tirage):
     """Une partie ; tirage None : chaque saisie d'un seul bloc."""
     prog = Programme(programme, dossier)
     try:
+        verifier_proc(prog.p)
         vu = b""
         for n, (sortie, saisie) in enumerate(pas, 1):
             if saisie is None:
@@ -204,9 +260,6 @@ def couper(octets, tirage):
 
 
 def main(programme, chemin, sans_tampon):
-    if platform.machine() not in READ or not os.path.exists("/proc/self/syscall"):
-        print("/proc/PID/syscall indisponible ici : séance sautée")
-        return SAUTE
     entetes, sections, _ = lire_sections(chemin)
     _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
     seance = sections.get("seance sans-tampon") if sans_tampon else None
@@ -216,6 +269,9 @@ def main(programme, chemin, sans_tampon):
             avant = preparer(dossier, entetes, sections)
             try:
                 jouer(programme, dossier, pas, tirage)
+            except Indisponible as e:
+                print(f"{e} : séance sautée")
+                return SAUTE
             except Echec as e:
                 maniere = "saisies entières" if tirage is None else "saisies en morceaux"
                 print(f"échec ({maniere}) : {e}")
@@ -228,8 +284,6 @@ def main(programme, chemin, sans_tampon):
 
 if __name__ == "__main__":
     analyse = argparse.ArgumentParser(description="Rejoue une séance pas à pas.")
-    analyse.add_argument("--sans-tampon", action="store_true",
-                         help="programme sans fopencookie, dont la sortie n'a pas de tampon")
     arguments(analyse)
     analyse.add_argument("seance")
     args = analyse.parse_args()

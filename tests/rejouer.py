@@ -19,6 +19,13 @@ Avant les sections, des lignes d'en-tête facultatives :
                   « { magasin; magasin; } < fichier » ; sortie et erreurs
                   attendues sont celles des N à la suite, chaque statut est
                   comparé à celui attendu
+  ecritures: N    les lancements font en tout N appels write(2) sur la sortie
+                  et les erreurs (strace) : la sortie ne part qu'à chaque
+                  attente et tampon plein ; sans strace qui marche, le cas
+                  est joué puis dit sauté
+  ecritures sans tampon: N
+                  le même décompte pour un programme sans fopencookie
+                  (--sans-tampon), dont chaque écriture part aussitôt
 Une section dont le nom est suivi de « sans-fin » perd son dernier saut de
 ligne ; « --- sortie fin » n'attend que la fin de la sortie, pour une session
 dont le début, long, est montré par d'autres cas. Dans sortie et erreurs,
@@ -29,7 +36,7 @@ Avec --jeu DOSSIER, les fichiers de DOSSIER remplacent le jeu du cas : ainsi
 les données d'exemple d'un paquet installé. Avec --emulateur COMMANDE (par
 exemple « qemu-aarch64 -L /usr/aarch64-linux-gnu »), le programme, compilé
 pour une autre architecture, est lancé sous cette commande ; tous les joueurs
-prennent cette option.
+prennent cette option, et --sans-tampon.
 """
 import argparse
 import difflib
@@ -154,10 +161,35 @@ def entrees(sections):
 
 
 def arguments(analyse):
-    """Les arguments communs aux joueurs : l'émulateur et le programme."""
+    """Les arguments communs aux joueurs : l'émulateur, la sortie sans tampon
+    et le programme."""
     analyse.add_argument("--emulateur", metavar="COMMANDE", default="",
                          help="lance le programme sous cette commande (qemu-user)")
+    analyse.add_argument("--sans-tampon", action="store_true",
+                         help="programme sans fopencookie, dont la sortie n'a pas de tampon")
     analyse.add_argument("programme")
+
+
+def strace_indisponible():
+    """Pourquoi strace ne peut pas compter les écritures ici, ou None."""
+    if shutil.which("strace") is None:
+        return "strace manque (paquet Debian strace)"
+    essai = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True)
+    if essai.returncode != 0:
+        return f"strace ne peut pas suivre un programme ici ({essai.stderr.decode().strip()})"
+    return None
+
+
+def tracer(programme, trace):
+    """La commande lancée sous strace, qui ajoute ses write(2) à trace."""
+    return ["strace", "-f", "-qq", "-A", "-o", trace, "-e", "trace=write",
+            "-e", "signal=none"] + programme
+
+
+def compter_ecritures(trace):
+    """Appels write(2) sur la sortie standard et les erreurs relevés."""
+    with open(trace) as f:
+        return sum(1 for ligne in f if re.match(r"(\d+ +)?write\([12],", ligne))
 
 
 def commande(args):
@@ -188,14 +220,18 @@ def lancer(programme, dossier, env, entree, lancements):
 def jouer(programme, entetes, sections, env, entree, attendu):
     """Un cas joué une fois ; vrai s'il donne exactement ce qui est attendu."""
     lancements = int(entetes.get("lancements", ["1"])[0])
-    with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
+    with tempfile.TemporaryDirectory(prefix="magasin-") as dossier, \
+            tempfile.NamedTemporaryFile(prefix="magasin-trace-") as trace:
         avant = preparer(dossier, entetes, sections)
+        if "ecritures" in attendu:
+            programme = tracer(programme, trace.name)
         try:
             stdout, stderr, statuts = lancer(programme, dossier, env, entree, lancements)
         except subprocess.TimeoutExpired:
             print(f"bloqué : pas de fin au bout de {DELAI} s")
             return False
         apres = instantane(dossier)
+        ecritures = compter_ecritures(trace.name)
     sortie, fin = attendu["sortie"]
     obtenue = stdout[max(0, len(stdout) - len(sortie)):] if fin else stdout
     ok = comparer("fin de la sortie" if fin else "sortie", sortie, obtenue)
@@ -204,6 +240,10 @@ def jouer(programme, entetes, sections, env, entree, attendu):
         if statut != attendu["statut"]:
             print(f"statut {statut} au lancement {n}, attendu {attendu['statut']}")
             ok = False
+    if "ecritures" in attendu and ecritures != attendu["ecritures"]:
+        print(f"{ecritures} appels write(2) sur la sortie et les erreurs, "
+              f"{attendu['ecritures']} attendus")
+        ok = False
     if apres != avant:
         print("les fichiers du dossier d'exécution ont changé :",
               sorted(set(avant) ^ set(apres)) or
@@ -212,7 +252,7 @@ def jouer(programme, entetes, sections, env, entree, attendu):
     return ok
 
 
-def rejouer(programme, cas, jeu=None):
+def rejouer(programme, cas, jeu=None, sans_tampon=False):
     """Code de sortie : 0 réussi, 1 échoué, SAUTE sauté."""
     entetes, sections, drapeaux = lire_sections(cas)
     if jeu is not None:
@@ -232,12 +272,21 @@ def rejouer(programme, cas, jeu=None):
         "erreurs": developper(sections.get("erreurs", b""), ecrans),
         "statut": int(sections.get("statut", b"0").strip() or 0),
     }
+    cle = "ecritures sans tampon" if sans_tampon else "ecritures"
+    if "ecritures" in entetes and cle not in entetes:
+        raise SystemExit(f"{cas} : en-tête « {cle} » manquant")
+    sans_strace = cle in entetes and strace_indisponible()
+    if cle in entetes and not sans_strace:
+        attendu["ecritures"] = int(entetes[cle][0])
     ok = True
     for etiquette, entree in entrees(sections).items():
         if not jouer(programme, entetes, sections, env, entree, attendu):
             ok = False
             if etiquette:
                 print(f"=== échec de l'entrée « {etiquette} »\n")
+    if ok and sans_strace:
+        print(f"{sans_strace} : écritures non comptées, cas sauté")
+        return SAUTE
     return 0 if ok else 1
 
 
@@ -248,4 +297,4 @@ if __name__ == "__main__":
     arguments(analyse)
     analyse.add_argument("cas")
     args = analyse.parse_args()
-    sys.exit(rejouer(commande(args), args.cas, args.jeu))
+    sys.exit(rejouer(commande(args), args.cas, args.jeu, args.sans_tampon))
