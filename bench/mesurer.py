@@ -15,6 +15,10 @@ l'entrée : instructions par cycle de menu et au démarrage (callgrind),
 appels write(2) par cycle (strace -c), temps écoulé vers un fichier et vers
 un tube. --programme mesure un autre exécutable (une version antérieure,
 par exemple) au lieu de compiler celui du dépôt.
+
+La dernière table donne le coût d'une conversion "%.2f" et "%d" en
+instructions, par le programme (src/donnees/nombres.cpp) et par snprintf
+(banc bench/nombres.cpp, compilé en Release).
 """
 import argparse
 import contextlib
@@ -28,6 +32,7 @@ import time
 
 RACINE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAMME = os.path.join(RACINE, "build", "release", "magasin")
+BANC_NOMBRES = os.path.join(RACINE, "build", "release", "banc_nombres")
 CENT = os.path.join(RACINE, "tests", "jeux", "cent")
 LIVREES = os.path.join(RACINE, "donnee")
 TIME = "/usr/bin/time"
@@ -79,12 +84,13 @@ def dossier_de_lancement(donnees, entree):
         yield dossier, f
 
 
-def callgrind(entree, lire):
-    """Lance le programme sous callgrind sur les 100 articles ; rend ce que
-    `lire` tire du fichier de résultats."""
+def callgrind(entree, lire, commande=None):
+    """Lance le programme (ou commande) sous callgrind sur les 100 articles ;
+    rend ce que `lire` tire du fichier de résultats."""
     with dossier_de_lancement(CENT, entree) as (dossier, f):
         sortie = os.path.join(dossier, "cg.out")
-        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}", PROGRAMME],
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}"]
+                       + (commande or [PROGRAMME]),
                        cwd=dossier, stdin=f, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True)
         return lire(sortie)
@@ -142,6 +148,7 @@ def tube(cycles, fois):
     print(f"\nsession donnée d'avance, {cycles} cycles de menu ({INVITES_PAR_CYCLE} invites chacun)")
     lignes = [("instructions au démarrage (choix 3, fin)", f"{demarrage:,}".replace(",", " ")),
               ("instructions, client sur 2 x 100 puis 9", f"{i0:,}".replace(",", " ")),
+              (f"instructions, session entière ({cycles} cycles)", f"{i1:,}".replace(",", " ")),
               ("instructions par cycle", f"{(i1 - i0) // cycles:,}".replace(",", " ")),
               ("appels write(2) par cycle, sortie dans un tube", f"{w / cycles:.2f} ({w} en tout)")]
     for nom, valeur in lignes:
@@ -149,6 +156,18 @@ def tube(cycles, fois):
     for nom, vers_tube in (("vers un fichier", False), ("vers un tube (cat)", True)):
         t = statistics.median(ecoule(longue, vers_tube) for _ in range(fois))
         print(f"  {'temps écoulé, ' + nom:<50} {t * 1000:>17.1f} ms")
+
+
+def conversions(n=100000):
+    """Instructions par conversion, différence entre n conversions et aucune."""
+    for etape in (["cmake", "--preset", "release"],
+                  ["cmake", "--build", "--preset", "release", "--target", "banc_nombres"]):
+        subprocess.run(etape, cwd=RACINE, check=True, stdout=subprocess.DEVNULL)
+    print("\ncoût d'une conversion (instructions, callgrind)")
+    for nom, mode in (("%.2f par le programme", "reel"), ("%.2f par snprintf", "reel-printf"),
+                      ("%d par le programme", "entier"), ("%d par snprintf", "entier-printf")):
+        i0, i1 = (callgrind(b"", total_callgrind, [BANC_NOMBRES, str(k), mode]) for k in (0, n))
+        print(f"  {nom:<50} {(i1 - i0) / n:>20.1f}")
 
 
 def lancer(donnees, entree):
@@ -230,6 +249,7 @@ def main():
         r = statistics.median(m[2] for m in mesures)
         print(f"{nom:<46} {e * 1000:>8.1f} ms {c * 1000:>7.1f} ms {r:>8d} Kio")
     tube(args.cycles, args.repetitions)
+    conversions()
     if args.profil:
         entree, n = session_client(2200)
         total, par_objet = profil(entree)

@@ -1,7 +1,6 @@
 // Opérations du panier : ajout d'une ligne (avec le crédit de cagnotte),
 // récapitulatif, suppression, changement de quantité, remise à zéro.
 #include <cfloat>
-#include <cstdio>
 
 #include "client.h"
 #include "donnees/donnees.h"
@@ -63,22 +62,21 @@ static void afficheAjout(std::int32_t ref, std::int32_t qte, Mesures unite,
 {
 	ecrire("Contenu du panier : ");
 	for (std::int32_t i = 0; i < nbPanier; i++)
-		std::printf("%d ", refPanier[i]);
-	std::printf(
+		ecrireLigne("%d ", refPanier[i]);
+	ecrireLigne(
 		"\n"
 		"Référence : %d\nQuantité : %d\n"
 		"Récap :\n"
 		"Réf   Qté   Poids   Vol     PrixU   PoidsTot   VolTot   PrixTot   Cagnotte\n"
 		"%d   %d     %.2f        %.2f      %.2f     %.2f           %.2f      %.2f      %.2f\n",
-		ref, qte, ref, qte, double(unite.poids), double(unite.volume),
-		double(unite.prix), double(total.poids), double(total.volume),
-		double(total.prix), double(solde));
-	std::printf(LIGNE_PRIX "Cagnotte totale : %.2f euros\n" LIGNE_VOLUME
+		ref, qte, ref, qte, unite.poids, unite.volume, unite.prix,
+		total.poids, total.volume, total.prix, solde);
+	ecrireLigne(LIGNE_PRIX "Cagnotte totale : %.2f euros\n" LIGNE_VOLUME
 	                       "Volume restant : %.2f litres\n" LIGNE_CHARGE
 	                       "Charge restante: %.2f kg\n",
-	            double(total.prix), double(solde), double(total.volume),
-	            double(volumeDisponible - total.volume),
-	            double(total.poids), double(chargeMax - total.poids));
+	            total.prix, solde, total.volume,
+	            volumeDisponible - total.volume, total.poids,
+	            chargeMax - total.poids);
 }
 
 void ajouter_article_au_panier(
@@ -148,18 +146,16 @@ void affiche_recap_panier(const std::int32_t *refPanier, std::int32_t nbPanier,
 		Mesures unite =
 			article(poidsArticle, volumeArticle, prixArticle, a);
 		Mesures total = ligne(unite, qtePanier[i]);
-		std::printf(
+		ecrireLigne(
 			"%d\t %d\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\t %.2f\n",
-			refPanier[i], qtePanier[i], double(unite.poids),
-			double(unite.volume), double(unite.prix),
-			double(total.poids), double(total.volume),
-			double(total.prix));
+			refPanier[i], qtePanier[i], unite.poids, unite.volume,
+			unite.prix, total.poids, total.volume, total.prix);
 		somme.poids += total.poids;
 		somme.volume += total.volume;
 		somme.prix += total.prix;
 	}
-	std::printf(LIGNE_PRIX LIGNE_VOLUME LIGNE_CHARGE, double(somme.prix),
-	            double(somme.volume), double(somme.poids));
+	ecrireLigne(LIGNE_PRIX LIGNE_VOLUME LIGNE_CHARGE, somme.prix,
+	            somme.volume, somme.poids);
 }
 
 static std::int32_t ligneDuPanier(const Invite &invite,

@@ -2,6 +2,7 @@
 // lecture au clavier et quelques outils communs aux écrans.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -69,7 +70,37 @@ void viderLigne();
 
 // Texte fixe, sans conversion, sur la sortie standard ou sur les erreurs.
 void ecrire(const char *texte);
+void ecrireOctets(const char *texte, std::size_t n);
 void signaler(const char *texte);
+
+// Un nombre comme printf l'écrit dans la locale C, "%d" ou "%.2f", dans dest
+// (NOMBRE_MAX octets au moins, sans zéro final) ; rend sa longueur.
+constexpr std::size_t NOMBRE_MAX = 48;
+std::size_t formaterEntier(char *dest, std::int32_t valeur);
+std::size_t formaterReel(char *dest, float valeur);
+
+// Une ligne de nombres, écrite par ecrire : ecrireLigne(modele, valeurs...)
+// écrit le modèle comme printf, chaque "%d" prenant un entier 32 bits et
+// chaque "%.2f" un float, dans l'ordre.
+struct Ligne {
+	char texte[512];
+	std::size_t n;
+	const char *modele; // ce qui reste à écrire du modèle
+};
+void ajouterChamp(Ligne *ligne, std::int32_t valeur);
+void ajouterChamp(Ligne *ligne, float valeur);
+void ajouterChamp(Ligne *ligne, double valeur) = delete;
+void finirLigne(Ligne *ligne);
+
+template <typename... Valeurs>
+void ecrireLigne(const char *modele, Valeurs... valeurs)
+{
+	Ligne ligne; // NOLINT : rempli au fur et à mesure, jusqu'à n
+	ligne.n = 0;
+	ligne.modele = modele;
+	(ajouterChamp(&ligne, valeurs), ...);
+	finirLigne(&ligne);
+}
 
 // Invite et refus des deux menus, et la réponse à un choix d'interface ou de
 // menu du responsable qui ne mène à rien.

@@ -11,6 +11,11 @@ void ecrire(const char *texte)
 	(void)std::fputs(texte, stdout);
 }
 
+void ecrireOctets(const char *texte, std::size_t n)
+{
+	(void)std::fwrite(texte, 1, n, stdout);
+}
+
 void signaler(const char *texte)
 {
 	(void)std::fputs(texte, stderr);

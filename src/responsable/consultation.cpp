@@ -1,5 +1,4 @@
 // Listes et recherches du responsable, sur les tables telles que chargées.
-#include <cstdio>
 
 #include "donnees/donnees.h"
 #include "responsable.h"
@@ -17,15 +16,14 @@ static void ligneArticle(const std::int32_t *refArticle,
                          const float *poidsArticle, const float *volumeArticle,
                          const float *prixArticle, std::int32_t i)
 {
-	std::printf("\t %d  %.2f  %.2f  %.2f\n\n", refArticle[i],
-	            double(poidsArticle[i]), double(volumeArticle[i]),
-	            double(prixArticle[i]));
+	ecrireLigne("\t %d  %.2f  %.2f  %.2f\n\n", refArticle[i],
+	            poidsArticle[i], volumeArticle[i], prixArticle[i]);
 }
 
 static void ligneClient(const std::int32_t *numClient, const float *cagnotte,
                         const std::int32_t *suspendu, std::int32_t i)
 {
-	std::printf("\t %d %.2f %d\n\n", numClient[i], double(cagnotte[i]),
+	ecrireLigne("\t %d %.2f %d\n\n", numClient[i], cagnotte[i],
 	            suspendu[i]);
 }
 
