@@ -15,6 +15,9 @@ arbre=$tmp/magasin-$version
 mkdir "$arbre"
 tar -C "$source" --exclude-vcs --exclude=./build --exclude=__pycache__ -cf - . |
 	tar -C "$arbre" -xf -
+# Lancé par make (la cible paquet), dpkg-buildpackage hériterait de ses
+# drapeaux, dont « s » qui tait les lignes de compilation du journal.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 (cd "$arbre" && dpkg-buildpackage -us -uc "$@")
 rm -rf "$arbre"
 mv "$tmp"/* "$dest"/

@@ -1,21 +1,22 @@
 #!/bin/sh
 # Chaque cas de bout en bout et chaque séance pas à pas, joués sur PROGRAMME
 # (sous COMMANDE, un émulateur, s'il est donné). Un cas sauté (code 77, une
-# locale absente) le dit.   jouer-tout.sh PROGRAMME [COMMANDE]
+# locale absente) le dit ; sans aucun cas réussi, c'est un échec.
+#    jouer-tout.sh PROGRAMME [COMMANDE]
 set -u
 tests=$(cd "$(dirname "$0")" && pwd)
 programme=$1
 emulateur=${2:-}
 journal=$(mktemp)
 trap 'rm -f "$journal"' EXIT
-joues=0 echecs=0
+joues=0 reussis=0 echecs=0
 jouer() { # JOUEUR FICHIER
 	python3 "$tests/$1" --emulateur="$emulateur" "$programme" "$2" \
 		>"$journal" 2>&1
 	statut=$?
 	joues=$((joues + 1))
 	case $statut in
-	0) ;;
+	0) reussis=$((reussis + 1)) ;;
 	77) echo "sauté : $2 : $(tail -1 "$journal")" ;;
 	*) echo "ÉCHEC : $2"; cat "$journal"; echecs=$((echecs + 1)) ;;
 	esac
@@ -27,4 +28,6 @@ for seance in $(find "$tests/pas-a-pas" -name '*.seance' | sort); do
 	jouer pas_a_pas.py "$seance"
 done
 [ "$echecs" -eq 0 ] || { echo "$echecs échec(s) sur $joues"; exit 1; }
-echo "$joues cas et séances joués sur $programme"
+# Rien de joué, ou tout sauté : rien n'a été vérifié.
+[ "$reussis" -gt 0 ] || { echo "aucun cas réussi sur $joues joués"; exit 1; }
+echo "$reussis cas et séances réussis sur $joues joués sur $programme"

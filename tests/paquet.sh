@@ -11,7 +11,7 @@
 set -euo pipefail
 . "${0%/*}/outils.sh"
 exiger dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian \
-	reprotest:reprotest faketime:faketime man:man-db
+	reprotest:reprotest faketime:faketime man:man-db blhc:blhc
 version=$1
 source=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
@@ -20,10 +20,20 @@ echec() { echo "paquet : $*" >&2; exit 1; }
 debut=$SECONDS
 
 # Les vérifications : vrai si tout va bien, sinon elles disent ce qui cloche.
+# Une étiquette de durcissement, même de simple information (I:), compte.
 lintian_muet() { # .changes ou .deb
 	local rapport
 	rapport=$(lintian -I --pedantic --fail-on error,warning "$1" 2>/dev/null) ||
 		{ echo "lintian : $rapport"; return 1; }
+	! grep -E '^[EWI]: .* hardening-' <<<"$rapport" ||
+		{ echo "lintian : durcissement incomplet"; return 1; }
+}
+# blhc lit les lignes de compilation et d'édition de liens du journal : il
+# faut chaque drapeau de durcissement de dpkg-buildflags, et des lignes.
+journal_durci() { # journal de dpkg-buildpackage
+	local rapport
+	grep -q -- '-D_FORTIFY_SOURCE' "$1" || { echo "blhc : journal sans ligne de compilation"; return 1; }
+	rapport=$(blhc --all "$1" 2>&1) || { echo "blhc : $rapport"; return 1; }
 }
 avec_depends() {
 	dpkg-deb -f "$1" Depends | grep -q '^libc6 ' ||
@@ -56,8 +66,18 @@ planter dossiers_0755 'chmod 700 usr/share/doc/magasin/examples'
 planter avec_depends "sed -i '/^Depends:/d' DEBIAN/control"
 planter lintian_muet 'rm usr/share/man/man1/magasin.1.gz &&
 	sed -i "/magasin\.1\.gz/d" DEBIAN/md5sums'
+# Un exécutable lié sans -z now : lintian ne le signale que par I:.
+planter lintian_muet "g++ -std=c++20 -O2 -I'$source/src' -DHAVE_FOPENCOOKIE \
+	-ffp-contract=off '$source'/src/*/*.cpp -Wl,-z,relro,-z,lazy -o usr/bin/magasin &&
+	strip usr/bin/magasin && sed -i '/usr\/bin\/magasin/d' DEBIAN/md5sums"
+# Un journal dont une compilation a perdu -fstack-protector-strong.
+sed '0,/-fstack-protector-strong/s/-fstack-protector-strong//' \
+	"$tmp/construction.log" >"$tmp/journal-plante.log"
+! journal_durci "$tmp/journal-plante.log" >/dev/null ||
+	echec "blhc ne voit pas la faute plantée : -fstack-protector-strong ôté"
 
 lintian_muet "$changes" || echec "lintian n'est pas muet"
+journal_durci "$tmp/construction.log" || echec "journal de construction"
 avec_depends "$deb" || echec "dépendances"
 dossiers_0755 "$deb" || echec "dossiers"
 champ() { dpkg-deb -f "$deb" "$1"; }
