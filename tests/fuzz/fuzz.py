@@ -5,10 +5,17 @@ la compilation avec sanitizers.
 
 Chaque exécution doit finir avec le statut 0 dans le délai, sans rapport de
 sanitizer, sans toucher aux fichiers, et ses deux sorties doivent être de
-l'UTF-8 fait uniquement des textes du programme et de nombres. Un échec est
-enregistré comme un cas .cas rejouable (tests/rejouer.py).
+l'UTF-8 fait uniquement des textes du programme et de nombres.
+
+Les échecs sont regroupés par problème (la propriété violée et, pour un
+rapport de sanitizer, son premier cadre dans le programme) : un cas .cas
+rejouable par groupe dans --trouvailles (build/fuzz/), le plus court,
+avec le rapport entier à côté (.detail). Chaque échec a son essai, GRAINE:N
+(la graine de sa tâche et son rang), que --essai refait seul et vérifie en
+ne montrant que la propriété violée et l'essentiel du rapport.
 
     fuzz.py PROGRAMME [--duree S] [--executions N] [--graine G] [--taches T]
+    fuzz.py PROGRAMME --essai GRAINE:N
 """
 import argparse
 import glob
@@ -255,18 +262,53 @@ def tache(args):
     while faits < n and time.time() < deadline:
         stdin, art, cli = essai(r, semences)
         probleme, detail = verifier(programme, stdin, art, cli)
-        faits += 1
         if probleme:
-            echecs.append((probleme, detail, stdin, art, cli))
+            echecs.append((probleme, detail, stdin, art, cli, f"{graine}:{faits}"))
+        faits += 1
     return faits, echecs
 
 
-def enregistrer(dossier, i, echec):
-    probleme, detail, stdin, art, cli = echec
+def refaire(graine_rang, semences):
+    """L'essai GRAINE:N refait seul : la tâche de cette graine, N essais
+    tirés puis le suivant."""
+    graine, rang = (int(x) for x in graine_rang.split(":"))
+    r = random.Random(graine)
+    for _ in range(rang):
+        essai(r, semences)
+    return essai(r, semences)
+
+
+def resume(detail):
+    """L'essentiel d'un rapport de sanitizer : l'erreur, ses premiers cadres,
+    le résumé ; un autre détail, tel quel mais court."""
+    lignes = detail.decode("utf-8", "backslashreplace").splitlines()
+    debut = next((i for i, l in enumerate(lignes)
+                  if "ERROR: " in l and "Sanitizer" in l or "runtime error" in l), None)
+    if debut is None:
+        return "\n".join(lignes[:12])
+    garde = [lignes[debut]] + [l for l in lignes[debut + 1:] if re.match(r"\s+#[0-5] ", l)][:6]
+    garde += [l for l in lignes if l.startswith("SUMMARY:")][:1]
+    return "\n".join(garde)
+
+
+def groupe(probleme, detail):
+    """Un nom de groupe : le problème et, pour un sanitizer, le premier cadre
+    du rapport qui est dans le programme (fonction, fichier et ligne)."""
+    texte = detail.decode("utf-8", "backslashreplace")
+    cadre = re.search(r"#\d+ 0x[0-9a-f]+ in .*? (\S*/src/\S+)$", texte, re.M)
+    if cadre is None:
+        cadre = re.search(r"(\S*/src/\S+): runtime error", texte)
+    lieu = "" if cadre is None else os.path.basename(cadre.group(cadre.lastindex))
+    nom = re.sub(r"[^A-Za-z0-9_.:-]+", "-", f"{probleme} {lieu}").strip("-")
+    return nom or "echec"
+
+
+def enregistrer(dossier, nom, echec):
+    probleme, detail, stdin, art, cli, graine_rang = echec
     os.makedirs(dossier, exist_ok=True)
-    chemin = os.path.join(dossier, f"echec-{i}.cas")
+    chemin = os.path.join(dossier, f"{nom}.cas")
     with open(chemin, "wb") as f:
-        f.write(f"# {probleme}\n".encode())
+        f.write(f"# {probleme} ; essai {graine_rang} (fuzz.py --essai {graine_rang})\n".encode())
         for nom, contenu in (("articles.txt", art), ("client.txt", cli), ("entree", stdin)):
             if contenu is not None:
                 f.write(f"--- {nom} sans-fin\n".encode() + contenu + b"\n")
@@ -284,9 +326,17 @@ def main():
     p.add_argument("--graine", type=int, default=1)
     p.add_argument("--taches", type=int, default=os.cpu_count() or 2)
     p.add_argument("--trouvailles", default=os.path.join(RACINE, "build", "fuzz"))
+    p.add_argument("--essai", metavar="GRAINE:N", help="refait et vérifie ce seul essai")
     a = p.parse_args()
     programme = os.path.abspath(a.programme)
     semences = graines()
+    if a.essai:
+        probleme, detail = verifier(programme, *refaire(a.essai, semences))
+        if probleme is None:
+            print(f"essai {a.essai} : aucun problème")
+            return 0
+        print(f"essai {a.essai} : {probleme}\n{resume(detail)}")
+        return 1
     deadline = time.time() + a.duree
     par_tache = -(-a.executions // a.taches)
     travaux = [(programme, a.graine * 1000 + t, deadline, par_tache, semences) for t in range(a.taches)]
@@ -295,12 +345,20 @@ def main():
     total = sum(f for f, _ in resultats)
     echecs = [e for _, es in resultats for e in es]
     print(f"fuzz : {total} exécutions, {len(semences)} graines, graine {a.graine}, {len(echecs)} échecs")
-    for i, e in enumerate(echecs[:20]):
-        print(f"  {e[0]} -> {enregistrer(a.trouvailles, i, e)}")
+    groupes = {}
+    for e in echecs:
+        groupes.setdefault(groupe(e[0], e[1]), []).append(e)
+    for nom, membres in sorted(groupes.items()):
+        court = min(membres, key=lambda e: len(e[2]) + len(e[3] or b"") + len(e[4] or b""))
+        chemin = enregistrer(a.trouvailles, nom, court)
+        print(f"\n{nom} : {len(membres)} échec(s), le plus court -> {chemin}")
+        print(f"  refaire : fuzz.py {a.programme} --essai {court[5]}")
+        print("  " + resume(court[1]).replace("\n", "\n  "))
     if echecs:
         # Le dossier des trouvailles disparaît avec le clone d'intégration :
-        # le premier cas est aussi recopié ici.
-        with open(os.path.join(a.trouvailles, "echec-0.cas"), "rb") as f:
+        # le cas le plus court du premier groupe est aussi recopié ici.
+        premier = min(groupes)
+        with open(os.path.join(a.trouvailles, f"{premier}.cas"), "rb") as f:
             print(f.read(4096).decode("utf-8", "backslashreplace"))
         return 1
     return 0
