@@ -1,5 +1,5 @@
 // La lecture d'un réel au clavier comparée à "%f" de la bibliothèque C, sur
-// quelques milliers d’entrées : même résultat, mêmes bits et même reste,
+// quelques milliers d'entrées : même résultat, mêmes bits et même reste,
 // sauf là où "%f" perd le caractère qui rompt un mot inf, infinity ou nan.
 #include <gtest/gtest.h>
 
