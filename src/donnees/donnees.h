@@ -68,7 +68,8 @@ bool lireEntier(std::int32_t *valeur);
 // Jette le reste de la ligne, jusqu'au saut de ligne ou à la fin de l'entrée.
 void viderLigne();
 
-// Texte fixe, sans conversion, sur la sortie standard ou sur les erreurs.
+// Texte fixe, sans conversion, sur la sortie standard (une chaîne, ou n octets)
+// ou sur les erreurs.
 void ecrire(const char *texte);
 void ecrireOctets(const char *texte, std::size_t n);
 void signaler(const char *texte);
@@ -79,8 +80,8 @@ constexpr std::size_t NOMBRE_MAX = 48;
 std::size_t formaterEntier(char *dest, std::int32_t valeur);
 std::size_t formaterReel(char *dest, float valeur);
 
-// Une ligne de nombres, écrite par ecrire : ecrireLigne(modele, valeurs...)
-// écrit le modèle comme printf, chaque "%d" prenant un entier 32 bits et
+// Une ligne de nombres : ecrireLigne(modele, valeurs...) écrit le modèle
+// comme printf, par ecrireOctets, chaque "%d" prenant un entier 32 bits et
 // chaque "%.2f" un float, dans l'ordre.
 struct Ligne {
 	char texte[512];
