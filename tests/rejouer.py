@@ -225,6 +225,10 @@ def jouer(programme, entetes, sections, env, entree, attendu):
         avant = preparer(dossier, entetes, sections)
         if "ecritures" in attendu:
             programme = tracer(programme, trace.name)
+            # LeakSanitizer ne peut pas travailler sous ptrace : il
+            # arrêterait le programme avec son propre message.
+            env = dict(env, ASAN_OPTIONS=":".join(
+                filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"])))
         try:
             stdout, stderr, statuts = lancer(programme, dossier, env, entree, lancements)
         except subprocess.TimeoutExpired:
