@@ -29,11 +29,15 @@ lintian_muet() { # .changes ou .deb
 		{ echo "lintian : durcissement incomplet"; return 1; }
 }
 # blhc lit les lignes de compilation et d'édition de liens du journal : il
-# faut chaque drapeau de durcissement de dpkg-buildflags, et des lignes.
+# faut chaque drapeau de durcissement de dpkg-buildflags, et des lignes. Les
+# annonces de CMake (« [ 21%] Building ... ») d'une construction parallèle ne
+# sont pas toujours suivies de leur commande : blhc les prendrait pour une
+# construction muette ; celle-ci se voit au manque de lignes de compilation.
 journal_durci() { # journal de dpkg-buildpackage
 	local rapport
 	grep -q -- '-D_FORTIFY_SOURCE' "$1" || { echo "blhc : journal sans ligne de compilation"; return 1; }
-	rapport=$(blhc --all "$1" 2>&1) || { echo "blhc : $rapport"; return 1; }
+	rapport=$(blhc --all --ignore-line '^\[ *[0-9]+%\] ' "$1" 2>&1) ||
+		{ echo "blhc : $rapport"; return 1; }
 }
 avec_depends() {
 	dpkg-deb -f "$1" Depends | grep -q '^libc6 ' ||
