@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,8 +29,11 @@ std::uint64_t comparerTranche(bool reels, std::uint64_t debut,
 		std::size_t n = 0;
 		if (reels) {
 			float v = std::bit_cast<float>(bits);
-			(void)std::snprintf(attendu, sizeof attendu, "%.2f",
-			                    double(v));
+			// Élargi en gardant le signe, NaN compris (voir
+			// test_nombres.cpp).
+			double d = std::copysign(static_cast<double>(v),
+			                         std::signbit(v) ? -1.0 : 1.0);
+			(void)std::snprintf(attendu, sizeof attendu, "%.2f", d);
 			n = formaterReel(obtenu, v);
 		} else {
 			auto v = static_cast<std::int32_t>(bits);

@@ -22,10 +22,18 @@ std::string programme(float v)
 	return {t, formaterReel(t, v)};
 }
 
+// Le float élargi en double garde son signe, NaN compris : riscv64 rend
+// positif tout NaN qu'il convertit (NaN canonique), le programme non.
+double elargi(float v)
+{
+	return std::copysign(static_cast<double>(v),
+	                     std::signbit(v) ? -1.0 : 1.0);
+}
+
 std::string bibliotheque(float v)
 {
 	char t[64];
-	(void)std::snprintf(t, sizeof t, "%.2f", double(v));
+	(void)std::snprintf(t, sizeof t, "%.2f", elargi(v));
 	return t;
 }
 
