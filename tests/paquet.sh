@@ -36,7 +36,7 @@ lintian_muet() { # .changes ou .deb
 journal_durci() { # journal de dpkg-buildpackage
 	local rapport
 	grep -q -- '-D_FORTIFY_SOURCE' "$1" || { echo "blhc : journal sans ligne de compilation"; return 1; }
-	rapport=$(blhc --all --ignore-line '^\[ *[0-9]+%\] ' "$1" 2>&1) ||
+	rapport=$(blhc --all --ignore-line '\[ *[0-9]+%\] Building .*' "$1" 2>&1) ||
 		{ echo "blhc : $rapport"; return 1; }
 }
 avec_depends() {
