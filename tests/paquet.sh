@@ -29,13 +29,17 @@ lintian_muet() { # .changes ou .deb
 		{ echo "lintian : durcissement incomplet"; return 1; }
 }
 # blhc lit les lignes de compilation et d'édition de liens du journal : il
-# faut chaque drapeau de durcissement de dpkg-buildflags, et des lignes. Les
-# annonces de CMake (« [ 21%] Building ... ») d'une construction parallèle ne
-# sont pas toujours suivies de leur commande : blhc les prendrait pour une
-# construction muette ; celle-ci se voit au manque de lignes de compilation.
+# faut chaque drapeau de durcissement de dpkg-buildflags. Les annonces de
+# CMake (« [ 21%] Building ... ») d'une construction parallèle ne sont pas
+# toujours suivies de leur commande : blhc les prendrait pour une
+# construction muette ; celle-ci se voit à ce que chaque annonce n'a pas sa
+# ligne de compilation.
 journal_durci() { # journal de dpkg-buildpackage
-	local rapport
-	grep -q -- '-D_FORTIFY_SOURCE' "$1" || { echo "blhc : journal sans ligne de compilation"; return 1; }
+	local rapport annonces commandes
+	annonces=$(grep -c 'Building CXX object' "$1" || true)
+	commandes=$(grep -c -- ' -c /.*\.c\(pp\|c\)$' "$1" || true)
+	[ "$annonces" -gt 0 ] && [ "$commandes" -eq "$annonces" ] ||
+		{ echo "journal : $commandes lignes de compilation pour $annonces fichiers"; return 1; }
 	rapport=$(blhc --all --ignore-line '\[ *[0-9]+%\] Building .*' "$1" 2>&1) ||
 		{ echo "blhc : $rapport"; return 1; }
 }
@@ -79,6 +83,10 @@ sed '0,/-fstack-protector-strong/s/-fstack-protector-strong//' \
 	"$tmp/construction.log" >"$tmp/journal-plante.log"
 ! journal_durci "$tmp/journal-plante.log" >/dev/null ||
 	echec "blhc ne voit pas la faute plantée : -fstack-protector-strong ôté"
+# Un journal muet (make -s) : les annonces sans leurs lignes de compilation.
+grep -v -- ' -c /.*\.cpp$' "$tmp/construction.log" >"$tmp/journal-muet.log"
+! journal_durci "$tmp/journal-muet.log" >/dev/null ||
+	echec "le journal muet n'est pas vu"
 
 lintian_muet "$changes" || echec "lintian n'est pas muet"
 journal_durci "$tmp/construction.log" || echec "journal de construction"
