@@ -111,8 +111,10 @@ class Suivi:
     dort dans read(0) après avoir lu tout ce qu'on lui a écrit depuis sa
     dernière attente : un programme encore endormi dans l'ancien read, des
     octets encore en route vers lui (pseudo-terminal), ne passent pas pour
-    une attente. rchar est relevé avant l'appel système : un read où il dort
-    après avoir lu ces octets est forcément un nouveau read."""
+    une attente. rchar est relevé avant et après l'appel système, et doit
+    n'avoir pas bougé : le read où il dort a commencé après toutes les
+    lectures comptées, donc après ces octets, et rchar est exact pour
+    l'attente suivante (des fichiers lus entre deux relevés le fausseraient)."""
 
     def __init__(self, p, entree, relever, ecriture=None):
         """entree : où se voit ce qui reste à lire (le tube, ou l'esclave
@@ -145,7 +147,8 @@ class Suivi:
             if self.entree is not None:
                 lus = octets_lus(self.p)
                 if (lus is not None and lus >= self.lus + self.ecrits
-                        and en_lecture(self.p) and en_attente(self.entree) == 0):
+                        and en_lecture(self.p) and en_attente(self.entree) == 0
+                        and octets_lus(self.p) == lus):
                     self.lus, self.ecrits = lus, 0
                     self.relever()
                     return True
