@@ -235,7 +235,7 @@ def jouer(programme, entetes, sections, env, entree, attendu):
             print(f"bloqué : pas de fin au bout de {DELAI} s")
             return False
         apres = instantane(dossier)
-        ecritures = compter_ecritures(trace.name)
+        ecritures = compter_ecritures(trace.name) if "ecritures" in attendu else None
     sortie, fin = attendu["sortie"]
     obtenue = stdout[max(0, len(stdout) - len(sortie)):] if fin else stdout
     ok = comparer("fin de la sortie" if fin else "sortie", sortie, obtenue)

@@ -293,7 +293,7 @@ def resume(detail):
 
 def groupe(probleme, detail):
     """Un nom de groupe : le problème et, pour un sanitizer, le premier cadre
-    du rapport qui est dans le programme (fonction, fichier et ligne)."""
+    du rapport qui est dans le programme (son fichier et sa ligne)."""
     texte = detail.decode("utf-8", "backslashreplace")
     cadre = re.search(r"#\d+ 0x[0-9a-f]+ in .*? (\S*/src/\S+)$", texte, re.M)
     if cadre is None:
