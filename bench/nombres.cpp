@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "donnees/donnees.h"
+#include "donnees/nombres.h"
+#include "donnees/tables.h"
 
 int main(int argc, char **argv)
 {

@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "donnees/donnees.h"
+#include "donnees/nombres.h"
+#include "donnees/tables.h"
 
 namespace {
 

@@ -10,11 +10,6 @@ lecture de l'entrée et avoir écrit exactement ce qui précède. «␄» ferme
 l'entrée ; sans lui, le programme doit finir seul après la dernière saisie.
 {{NOM}} cite un écran de tests/ecrans.txt.
 
-Avec --sans-tampon (programme compilé sans fopencookie, dont la sortie
-n'a pas de tampon), la section « seance sans-tampon » remplace « seance »
-quand elle existe : les erreurs s'y mêlent à la sortie dans l'ordre où le
-programme les écrit.
-
 Chaque séance est jouée trois fois : chaque saisie d'un bloc, puis coupée en
 morceaux de 1 à 12 octets (deux tirages fixes) ; entre deux morceaux, ce qui
 est visible doit prolonger l'attente précédente sans dépasser la suivante.
@@ -262,11 +257,10 @@ def couper(octets, tirage):
     return morceaux
 
 
-def main(programme, chemin, sans_tampon):
+def main(programme, chemin):
     entetes, sections, _ = lire_sections(chemin)
     _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
-    seance = sections.get("seance sans-tampon") if sans_tampon else None
-    pas = etapes(developper(seance or sections["seance"], ecrans))
+    pas = etapes(developper(sections["seance"], ecrans))
     for tirage in (None, random.Random(1), random.Random(2)):
         with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
             avant = preparer(dossier, entetes, sections)
@@ -290,4 +284,4 @@ if __name__ == "__main__":
     arguments(analyse)
     analyse.add_argument("seance")
     args = analyse.parse_args()
-    sys.exit(main(commande(args), args.seance, args.sans_tampon))
+    sys.exit(main(commande(args), args.seance))

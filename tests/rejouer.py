@@ -23,9 +23,6 @@ Avant les sections, des lignes d'en-tête facultatives :
                   et les erreurs (strace) : la sortie ne part qu'à chaque
                   attente et tampon plein ; sans strace qui marche, le cas
                   est joué puis dit sauté
-  ecritures sans tampon: N
-                  le même décompte pour un programme sans fopencookie
-                  (--sans-tampon), dont chaque écriture part aussitôt
 Une section dont le nom est suivi de « sans-fin » perd son dernier saut de
 ligne ; « --- sortie fin » n'attend que la fin de la sortie, pour une session
 dont le début, long, est montré par d'autres cas. Dans sortie et erreurs,
@@ -36,7 +33,7 @@ Avec --jeu DOSSIER, les fichiers de DOSSIER remplacent le jeu du cas : ainsi
 les données d'exemple d'un paquet installé. Avec --emulateur COMMANDE (par
 exemple « qemu-aarch64 -L /usr/aarch64-linux-gnu »), le programme, compilé
 pour une autre architecture, est lancé sous cette commande ; tous les joueurs
-prennent cette option, et --sans-tampon.
+prennent cette option.
 """
 import argparse
 import difflib
@@ -161,12 +158,9 @@ def entrees(sections):
 
 
 def arguments(analyse):
-    """Les arguments communs aux joueurs : l'émulateur, la sortie sans tampon
-    et le programme."""
+    """Les arguments communs aux joueurs : l'émulateur et le programme."""
     analyse.add_argument("--emulateur", metavar="COMMANDE", default="",
                          help="lance le programme sous cette commande (qemu-user)")
-    analyse.add_argument("--sans-tampon", action="store_true",
-                         help="programme sans fopencookie, dont la sortie n'a pas de tampon")
     analyse.add_argument("programme")
 
 
@@ -256,7 +250,7 @@ def jouer(programme, entetes, sections, env, entree, attendu):
     return ok
 
 
-def rejouer(programme, cas, jeu=None, sans_tampon=False):
+def rejouer(programme, cas, jeu=None):
     """Code de sortie : 0 réussi, 1 échoué, SAUTE sauté."""
     entetes, sections, drapeaux = lire_sections(cas)
     if jeu is not None:
@@ -276,9 +270,7 @@ def rejouer(programme, cas, jeu=None, sans_tampon=False):
         "erreurs": developper(sections.get("erreurs", b""), ecrans),
         "statut": int(sections.get("statut", b"0").strip() or 0),
     }
-    cle = "ecritures sans tampon" if sans_tampon else "ecritures"
-    if "ecritures" in entetes and cle not in entetes:
-        raise SystemExit(f"{cas} : en-tête « {cle} » manquant")
+    cle = "ecritures"
     sans_strace = cle in entetes and strace_indisponible()
     if cle in entetes and not sans_strace:
         attendu["ecritures"] = int(entetes[cle][0])
@@ -301,4 +293,4 @@ if __name__ == "__main__":
     arguments(analyse)
     analyse.add_argument("cas")
     args = analyse.parse_args()
-    sys.exit(rejouer(commande(args), args.cas, args.jeu, args.sans_tampon))
+    sys.exit(rejouer(commande(args), args.cas, args.jeu))

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "donnees/donnees.h"
+#include "donnees/tables.h"
 
 namespace fs = std::filesystem;
 

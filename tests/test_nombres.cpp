@@ -12,7 +12,9 @@
 #include <random>
 #include <string>
 
-#include "donnees/donnees.h"
+#include "donnees/nombres.h"
+#include "donnees/sortie.h"
+#include "donnees/tables.h"
 
 namespace {
 
@@ -166,7 +168,7 @@ TEST(Nombres, LigneQuiDepasseLeTampon)
 	ecrireLigne("[%.2f][%.2f][%.2f][%.2f][%.2f][%.2f][%.2f][%.2f][%.2f]"
 	            "[%.2f][%.2f][%.2f]",
 	            v, v, v, v, v, v, v, v, v, v, v, v);
-	(void)std::fflush(stdout);
+	viderSortie();
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), attendu);
 }
 

@@ -11,8 +11,12 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "client/client.h"
-#include "donnees/donnees.h"
+#include "donnees/clavier.h"
+#include "donnees/sortie.h"
+#include "donnees/tables.h"
 #include "responsable/responsable.h"
 
 namespace {
@@ -30,27 +34,31 @@ void sortieInattendue()
 	}
 }
 
-// Lance l'opération avec ces réponses sur l'entrée standard ; rend ce qu'elle
-// a écrit sur la sortie standard.
+// Lance l'opération avec ces réponses sur l'entrée standard (un tube branché
+// sur le descripteur 0) ; rend ce qu'elle a écrit sur la sortie standard.
 std::string dialogue(const char *reponses,
                      const std::function<void()> &operation)
 {
 	static const int inscrite = std::atexit(sortieInattendue);
 	EXPECT_EQ(inscrite, 0);
-	std::array<char, 256> tampon{};
-	std::strncpy(tampon.data(), reponses, tampon.size() - 1);
-	std::FILE *clavier =
-		fmemopen(tampon.data(), std::strlen(tampon.data()), "r");
-	EXPECT_NE(clavier, nullptr);
-	std::FILE *ancien = stdin;
-	stdin = clavier;
+	int tube[2];
+	EXPECT_EQ(pipe(tube), 0);
+	const auto n = static_cast<ssize_t>(std::strlen(reponses));
+	EXPECT_EQ(write(tube[1], reponses, static_cast<std::size_t>(n)), n);
+	(void)close(tube[1]);
+	const int ancien = dup(STDIN_FILENO);
+	(void)dup2(tube[0], STDIN_FILENO);
+	(void)close(tube[0]);
+	reprendreClavier();
 	testing::internal::CaptureStdout();
 	dansUneOperation = true;
 	operation();
 	dansUneOperation = false;
+	viderSortie();
 	std::string sortie = testing::internal::GetCapturedStdout();
-	stdin = ancien;
-	(void)std::fclose(clavier);
+	(void)dup2(ancien, STDIN_FILENO);
+	(void)close(ancien);
+	reprendreClavier();
 	return sortie;
 }
 

@@ -1,18 +1,7 @@
-// Bornes des entiers et recherche dans une colonne.
+// Recherche dans une colonne.
 #include <gtest/gtest.h>
 
-#include "donnees/donnees.h"
-
-TEST(Saturer, RameneAuxBornes)
-{
-	EXPECT_EQ(saturer(0), 0);
-	EXPECT_EQ(saturer(-7), -7);
-	EXPECT_EQ(saturer(2147483647LL), 2147483647);
-	EXPECT_EQ(saturer(2147483648LL), 2147483647);
-	EXPECT_EQ(saturer(4294967297LL), 2147483647);
-	EXPECT_EQ(saturer(-2147483648LL), ENTIER_MIN);
-	EXPECT_EQ(saturer(-2147483649LL), ENTIER_MIN);
-}
+#include "donnees/tables.h"
 
 TEST(Chercher, PremiereEntreeParmiLesN)
 {

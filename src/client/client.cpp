@@ -1,7 +1,10 @@
 // Interface client : limites du véhicule, identification du client, puis
 // boucle du menu jusqu'au choix 9.
 #include "client.h"
-#include "donnees/donnees.h"
+#include "donnees/clavier.h"
+#include "donnees/ecrans.h"
+#include "donnees/sortie.h"
+#include "donnees/tables.h"
 
 static const Invite VOLUME = {
 	.texte =

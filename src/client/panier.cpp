@@ -3,7 +3,10 @@
 #include <cfloat>
 
 #include "client.h"
-#include "donnees/donnees.h"
+#include "donnees/clavier.h"
+#include "donnees/nombres.h"
+#include "donnees/sortie.h"
+#include "donnees/tables.h"
 
 // Les produits, différences et sommes ci-dessous sont des opérations en float
 // arrondies chacune à 32 bits ; en précision étendue (x87), les totaux

@@ -1,7 +1,9 @@
 // Point d'entrée : demande l'interface voulue, la lance, puis se termine.
 #include "client/client.h"
 #include "demarrage.h"
-#include "donnees/donnees.h"
+#include "donnees/clavier.h"
+#include "donnees/ecrans.h"
+#include "donnees/sortie.h"
 #include "responsable/responsable.h"
 
 // Lue une seule fois, sans reprise ni vidage : ce qui suit le nombre sur la
@@ -32,11 +34,11 @@ std::int32_t choixInterface()
 
 int main()
 {
-	brancherClavier();
 	std::int32_t choix = choixInterface();
 	if (choix == 1)
 		global_resp();
 	else if (choix == 2)
 		global_client();
+	finirSession();
 	return 0;
 }

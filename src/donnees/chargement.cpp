@@ -1,16 +1,25 @@
 // Chargement des articles et des clients depuis leurs fichiers texte.
 // Le fichier n'est jamais réécrit ; la lecture s'arrête sans message au
 // premier enregistrement incomplet.
-#include <cstdio>
+#include <cerrno>
 
-#include "donnees.h"
+#include <fcntl.h>
+#include <unistd.h>
 
-static std::FILE *ouvrir(const char *chemin)
+#include "entree.h"
+#include "sortie.h"
+#include "tables.h"
+
+// Le fichier ouvert dans f, ou faux après le message d'erreur.
+static bool ouvrir(Flux *f, const char *chemin)
 {
-	std::FILE *f = std::fopen(chemin, "r");
-	if (f == nullptr)
-		std::perror("fopen");
-	return f;
+	int fd = open(chemin, O_RDONLY);
+	if (fd < 0) {
+		signalerOuverture(errno);
+		return false;
+	}
+	ouvrirFlux(f, fd, false);
+	return true;
 }
 
 // Un enregistrement complet est arrivé : si la table est pleine, le dire
@@ -27,43 +36,42 @@ std::int32_t chargementArticles(std::int32_t *refArticle, float *poidsArticle,
                                 float *volumeArticle, float *prixArticle,
                                 std::int32_t capacite)
 {
-	std::FILE *f = ouvrir(CHEMIN_ARTICLES);
-	if (f == nullptr)
+	Flux f; // NOLINT : le tampon n'est lu qu'une fois rempli
+	if (!ouvrir(&f, CHEMIN_ARTICLES))
 		return -1;
-	std::int32_t n = 0;
-	long long ref = 0;
+	std::int32_t n = 0, ref = 0;
 	float poids = 0, volume = 0, prix = 0;
-	while (std::fscanf(f, "%lld %f %f %f", &ref, &poids, &volume, &prix) ==
-	       4) {
+	while (lireEntier(&f, &ref) == LU && lireReel(&f, &poids) == LU &&
+	       lireReel(&f, &volume) == LU && lireReel(&f, &prix) == LU) {
 		if (signalerPlein(n, capacite))
 			break;
-		refArticle[n] = saturer(ref);
+		refArticle[n] = ref;
 		poidsArticle[n] = poids;
 		volumeArticle[n] = volume;
 		prixArticle[n] = prix;
 		n++;
 	}
-	(void)std::fclose(f);
+	(void)close(f.fd);
 	return n;
 }
 
 std::int32_t charger_clients(std::int32_t *numClient, float *cagnotte,
                              std::int32_t *suspendu, std::int32_t capacite)
 {
-	std::FILE *f = ouvrir(CHEMIN_CLIENTS);
-	if (f == nullptr)
+	Flux f; // NOLINT : le tampon n'est lu qu'une fois rempli
+	if (!ouvrir(&f, CHEMIN_CLIENTS))
 		return -1;
-	std::int32_t n = 0;
-	long long num = 0, susp = 0;
+	std::int32_t n = 0, num = 0, susp = 0;
 	float solde = 0;
-	while (std::fscanf(f, "%lld %f %lld", &num, &solde, &susp) == 3) {
+	while (lireEntier(&f, &num) == LU && lireReel(&f, &solde) == LU &&
+	       lireEntier(&f, &susp) == LU) {
 		if (signalerPlein(n, capacite))
 			break;
-		numClient[n] = saturer(num);
+		numClient[n] = num;
 		cagnotte[n] = solde;
-		suspendu[n] = saturer(susp);
+		suspendu[n] = susp;
 		n++;
 	}
-	(void)std::fclose(f);
+	(void)close(f.fd);
 	return n;
 }

@@ -1,10 +1,13 @@
 // Les nombres des écrans, écrits comme printf les écrit dans la locale C :
 // "%d" pour un entier 32 bits, "%.2f" pour un float, arrondi exact au
-// centième le plus proche, à égalité vers le chiffre pair.
+// centième le plus proche, à égalité vers le chiffre pair. Tout se fait en
+// 32 bits : les divisions en 64 bits demanderaient libgcc sur les
+// architectures 32 bits.
 #include <bit>
 #include <cstring>
 
-#include "donnees.h"
+#include "nombres.h"
+#include "sortie.h"
 
 // Les chiffres de n, du plus fort au plus faible ; rend leur nombre.
 static std::size_t chiffres(char *dest, std::uint32_t n)
@@ -20,47 +23,33 @@ static std::size_t chiffres(char *dest, std::uint32_t n)
 	return k;
 }
 
-// Un entier de 128 bits au plus, en mots de 32 bits (le plus faible
-// d'abord), écrit en décimal : par tranches de neuf chiffres, restes des
-// divisions successives par 10^9, sans arithmétique plus large que 64 bits.
-static std::size_t grandEntier(char *dest, std::uint32_t mots[4])
+// m × 2^e écrit en décimal (m < 2^24, e <= 104) : en tranches de neuf
+// chiffres (base 10^9), multipliées par 4 à chaque pas, puis par 2 s'il le
+// faut ; une tranche fois 4 plus sa retenue tient en 32 bits.
+static std::size_t grandEntier(char *dest, std::uint32_t m, int e)
 {
 	constexpr std::uint32_t MILLIARD = 1000000000;
-	std::uint32_t tranches[5];
-	std::size_t nt = 0;
-	std::size_t haut = 4;
-	while (haut > 0 && mots[haut - 1] == 0)
-		haut--;
-	while (haut > 1) {
-		std::uint64_t reste = 0;
-		for (std::size_t i = haut; i-- > 0;) {
-			std::uint64_t courant = (reste << 32) | mots[i];
-			mots[i] =
-				static_cast<std::uint32_t>(courant / MILLIARD);
-			reste = courant % MILLIARD;
+	std::uint32_t tranches[5] = {m, 0, 0, 0, 0}; // la plus faible d'abord
+	std::size_t nt = 1;
+	for (; e > 0; e -= 2) {
+		const int decalage = e >= 2 ? 2 : 1;
+		std::uint32_t retenue = 0;
+		for (std::size_t i = 0; i < nt; i++) {
+			std::uint32_t t = (tranches[i] << decalage) + retenue;
+			retenue = t / MILLIARD;
+			tranches[i] = t - retenue * MILLIARD;
 		}
-		tranches[nt++] = static_cast<std::uint32_t>(reste);
-		while (haut > 0 && mots[haut - 1] == 0)
-			haut--;
+		if (retenue != 0)
+			tranches[nt++] = retenue;
 	}
-	// Chaque quotient est au moins 2^32 / 10^9 : il reste un mot non nul.
-	std::size_t n = chiffres(dest, mots[0]);
-	while (nt-- > 0) {
+	std::size_t n = chiffres(dest, tranches[nt - 1]);
+	for (std::size_t i = nt - 1; i-- > 0;) {
 		char tranche[10];
-		std::size_t k = chiffres(tranche, tranches[nt]);
+		std::size_t k = chiffres(tranche, tranches[i]);
 		std::memset(dest + n, '0', 9 - k);
 		std::memcpy(dest + n + 9 - k, tranche, k);
 		n += 9;
 	}
-	return n;
-}
-
-// Un texte court, sans son zéro final ; rend sa longueur.
-static std::size_t texte(char *dest, const char *t)
-{
-	std::size_t n = 0;
-	for (; t[n] != '\0'; n++)
-		dest[n] = t[n];
 	return n;
 }
 
@@ -84,7 +73,8 @@ std::size_t formaterReel(char *dest, float valeur)
 	if (bits >> 31 != 0)
 		dest[n++] = '-'; // -0.00 et -nan compris, comme printf
 	if (champExposant == 0xffU) {
-		return n + texte(dest + n, fraction != 0 ? "nan" : "inf");
+		std::memcpy(dest + n, fraction != 0 ? "nan" : "inf", 3);
+		return n + 3;
 	}
 	// valeur = m × 2^e exactement
 	const std::uint32_t m =
@@ -92,24 +82,20 @@ std::size_t formaterReel(char *dest, float valeur)
 	const int e = champExposant != 0 ? static_cast<int>(champExposant) - 150
 	                                 : -149;
 	if (e >= 0) { // entier : aucun centième
-		std::uint32_t mots[4] = {0, 0, 0, 0};
-		const int mot = e / 32, decalage = e % 32;
-		mots[mot] = m << decalage;
-		if (decalage > 8)
-			mots[mot + 1] = m >> (32 - decalage);
-		n += grandEntier(dest + n, mots);
-		return n + texte(dest + n, ".00");
+		n += grandEntier(dest + n, m, e);
+		std::memcpy(dest + n, ".00", 3);
+		return n + 3;
 	}
-	// Centièmes : m × 100 / 2^k arrondi, à égalité vers le pair. Pour
-	// k >= 32, m × 100 < 2^31 est sous la moitié de 2^k : zéro centième.
+	// Centièmes : m × 100 / 2^k arrondi, à égalité vers le pair ; m × 100
+	// tient en 31 bits. Pour k >= 32, c'est moins de la moitié de 2^k :
+	// zéro centième.
 	const int k = -e;
 	std::uint32_t centiemes = 0;
 	if (k < 32) {
-		const std::uint64_t produit = std::uint64_t{m} * 100;
-		const std::uint64_t masque = (std::uint64_t{1} << k) - 1;
-		const std::uint64_t moitie = std::uint64_t{1} << (k - 1);
-		const std::uint64_t reste = produit & masque;
-		centiemes = static_cast<std::uint32_t>(produit >> k);
+		const std::uint32_t produit = m * 100;
+		const std::uint32_t moitie = std::uint32_t{1} << (k - 1);
+		const std::uint32_t reste = produit & ((moitie << 1) - 1);
+		centiemes = produit >> k;
 		if (reste > moitie ||
 		    (reste == moitie && (centiemes & 1U) != 0))
 			centiemes++;
@@ -131,43 +117,32 @@ static inline void reserver(Ligne *ligne, std::size_t besoin)
 	ligne->n = 0;
 }
 
-// Le texte du modèle jusqu'au prochain champ, ou jusqu'à la fin, puis
-// saute le champ ("%d" ou "%.2f", longueur donnée).
-static void copierJusquAuChamp(Ligne *ligne, std::size_t longueurChamp)
+void ajouterTexte(Ligne *ligne, const char *texte, std::size_t n)
 {
-	const char *fin = std::strchr(ligne->modele, '%');
-	if (fin == nullptr)
-		fin = ligne->modele + std::strlen(ligne->modele);
-	auto longueur = static_cast<std::size_t>(fin - ligne->modele);
-	while (longueur > 0) {
+	while (n > 0) {
 		reserver(ligne, 1);
 		std::size_t place = sizeof ligne->texte - ligne->n;
-		std::size_t k = longueur < place ? longueur : place;
-		std::memcpy(ligne->texte + ligne->n, ligne->modele, k);
+		std::size_t k = n < place ? n : place;
+		std::memcpy(ligne->texte + ligne->n, texte, k);
 		ligne->n += k;
-		ligne->modele += k;
-		longueur -= k;
+		texte += k;
+		n -= k;
 	}
-	if (*fin == '%')
-		ligne->modele = fin + longueurChamp;
 }
 
 void ajouterChamp(Ligne *ligne, std::int32_t valeur)
 {
-	copierJusquAuChamp(ligne, 2);
 	reserver(ligne, NOMBRE_MAX);
 	ligne->n += formaterEntier(ligne->texte + ligne->n, valeur);
 }
 
 void ajouterChamp(Ligne *ligne, float valeur)
 {
-	copierJusquAuChamp(ligne, 4);
 	reserver(ligne, NOMBRE_MAX);
 	ligne->n += formaterReel(ligne->texte + ligne->n, valeur);
 }
 
 void finirLigne(Ligne *ligne)
 {
-	copierJusquAuChamp(ligne, 0);
 	ecrireOctets(ligne->texte, ligne->n);
 }

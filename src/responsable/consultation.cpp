@@ -1,6 +1,9 @@
 // Listes et recherches du responsable, sur les tables telles que chargées.
 
-#include "donnees/donnees.h"
+#include "donnees/clavier.h"
+#include "donnees/nombres.h"
+#include "donnees/sortie.h"
+#include "donnees/tables.h"
 #include "responsable.h"
 
 static const Invite REFERENCE = {

@@ -1,6 +1,8 @@
 // Modification du poids, du volume et du prix d'un article, dans la table
 // chargée seulement : le fichier n'est jamais réécrit.
-#include "donnees/donnees.h"
+#include "donnees/clavier.h"
+#include "donnees/sortie.h"
+#include "donnees/tables.h"
 #include "responsable.h"
 
 static const Invite REFERENCE = {

@@ -1,7 +1,10 @@
 // Interface responsable : charge les tables, lit un choix du menu et lance
 // une seule opération avant de rendre la main.
 #include "responsable.h"
-#include "donnees/donnees.h"
+#include "donnees/clavier.h"
+#include "donnees/ecrans.h"
+#include "donnees/sortie.h"
+#include "donnees/tables.h"
 
 // Sur un refus, le menu entier est réaffiché avant le message.
 static const Invite CHOIX = {

@@ -1,0 +1,319 @@
+// Lecture des nombres, octet par octet dans le tampon du flux. Le caractère
+// qui termine un nombre est seulement regardé : il reste pour la lecture
+// suivante, comme après un ungetc.
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include <unistd.h>
+
+#include "entree.h"
+#include "sortie.h"
+
+void ouvrirFlux(Flux *f, int fd, bool clavier)
+{
+	f->fd = fd;
+	f->clavier = clavier;
+	f->fini = false;
+	f->debut = f->fin = 0;
+	f->lire = read;
+}
+
+// Le tampon est vide : le remplir. Au clavier, la sortie part d'abord, pour
+// que tout ce qui est écrit soit visible pendant l'attente. Une erreur de
+// lecture vaut une fin, mais la lecture suivante réessaie.
+static bool remplir(Flux *f)
+{
+	if (f->fini)
+		return false;
+	if (f->clavier)
+		viderSortie();
+	ssize_t n = f->lire(f->fd, f->tampon, sizeof f->tampon);
+	if (n <= 0) {
+		f->fini = n == 0;
+		return false;
+	}
+	f->debut = 0;
+	f->fin = static_cast<std::size_t>(n);
+	return true;
+}
+
+// Le caractère suivant, sans le prendre, ou FIN.
+static inline int voir(Flux *f)
+{
+	if (f->debut == f->fin && !remplir(f)) [[unlikely]]
+		return FIN;
+	return static_cast<unsigned char>(f->tampon[f->debut]);
+}
+
+static inline void prendre(Flux *f)
+{
+	f->debut++;
+}
+
+// Blancs de isspace dans la locale C, et rien d'autre.
+static inline bool blanc(int c)
+{
+	return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+static inline bool chiffre(int c)
+{
+	return c >= '0' && c <= '9';
+}
+
+static inline int minuscule(int c)
+{
+	return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+static int sauterBlancs(Flux *f)
+{
+	int c = voir(f);
+	while (blanc(c)) {
+		prendre(f);
+		c = voir(f);
+	}
+	return c;
+}
+
+// Le signe, pris s'il est là ; rend vrai s'il est moins.
+static bool lireSigne(Flux *f, int *c)
+{
+	if (*c != '+' && *c != '-')
+		return false;
+	bool moins = *c == '-';
+	prendre(f);
+	*c = voir(f);
+	return moins;
+}
+
+// Un signe pris sans chiffre derrière ne convertit rien et n'est pas rendu.
+int lireEntier(Flux *f, std::int32_t *valeur)
+{
+	constexpr std::uint32_t LIMITE = 0x80000000U; // 2^31, la plus grande borne
+	int c = sauterBlancs(f);
+	if (c == FIN)
+		return FIN;
+	bool moins = lireSigne(f, &c);
+	if (!chiffre(c))
+		return RIEN;
+	std::uint32_t v = 0;
+	do {
+		auto d = static_cast<std::uint32_t>(c - '0');
+		v = v > (LIMITE - d) / 10 ? LIMITE + 1 : v * 10 + d;
+		prendre(f);
+		c = voir(f);
+	} while (chiffre(c));
+	if (moins)
+		*valeur = v >= LIMITE ? std::numeric_limits<std::int32_t>::min()
+		                           : -static_cast<std::int32_t>(v);
+	else
+		*valeur = v >= LIMITE ? std::numeric_limits<std::int32_t>::max()
+		                          : static_cast<std::int32_t>(v);
+	return LU;
+}
+
+// Un mot commencé par i ou n, c étant sa première lettre. Comme pour "%f",
+// inf peut se prolonger en infinity et un mot rompu ne convertit rien ; mais
+// le caractère qui rompt le mot reste dans l'entrée.
+static int lireMot(Flux *f, bool moins, int c, float *valeur)
+{
+	const char *mot = minuscule(c) == 'i' ? "infinity" : "nan";
+	std::size_t i = 0;
+	while (mot[i] != '\0' && minuscule(c) == mot[i]) {
+		prendre(f);
+		if (mot[++i] != '\0')
+			c = voir(f);
+	}
+	if (mot[i] != '\0' && (mot[0] != 'i' || i != sizeof "inf" - 1))
+		return RIEN;
+	float v = mot[0] == 'i' ? std::numeric_limits<float>::infinity()
+	                        : std::numeric_limits<float>::quiet_NaN();
+	auto bits = std::bit_cast<std::uint32_t>(v);
+	*valeur = std::bit_cast<float>(moins ? bits | 0x80000000U : bits);
+	return LU;
+}
+
+namespace {
+
+// La mantisse d'un nombre, réduite sans changer sa valeur arrondie en float :
+// zéros de tête retirés, au plus max chiffres significatifs gardés, les
+// suivants résumés par un chiffre non nul s'ils ne sont pas tous nuls. Cela
+// suffit, bien au-delà des 112 chiffres qui décident d'un arrondi en float.
+struct Mantisse {
+	char chiffres[200];
+	int n;
+	int max;
+	bool vue;       // au moins un chiffre
+	bool collant;   // un chiffre non nul au-delà de max
+	long long rang; // valeur = chiffres × base^rang
+};
+
+void ajouterChiffre(Mantisse *m, char c, bool fraction)
+{
+	m->vue = true;
+	if (m->n == 0 && c == '0') {
+		m->rang -= fraction ? 1 : 0;
+	} else if (m->n < m->max) {
+		m->chiffres[m->n++] = c;
+		m->rang -= fraction ? 1 : 0;
+	} else {
+		m->collant |= c != '0';
+		m->rang += fraction ? 0 : 1;
+	}
+}
+
+// L'exposant écrit, borné : au-delà, tout float est nul ou infini.
+struct Exposant {
+	int valeur;
+	bool moins;
+	bool vu; // au moins un chiffre : sinon, il ne compte pas
+};
+
+constexpr int EXPOSANT_MAX = 100000;
+
+bool hexa(int c)
+{
+	return chiffre(c) || (minuscule(c) >= 'a' && minuscule(c) <= 'f');
+}
+
+// 10^0 à 10^10, exacts en float.
+constexpr float PUISSANCES[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+
+// La valeur, arrondie comme strtof l'arrondit : directement quand la
+// mantisse et la puissance de dix sont exactes en float (une seule
+// opération, donc un seul arrondi), sinon par strtof sur le nombre réduit.
+float convertir(const Mantisse &m, const Exposant &e, bool base16, bool moins)
+{
+	long long total = m.rang * (base16 ? 4 : 1) - (m.collant ? (base16 ? 4 : 1) : 0);
+	total += e.vu ? (e.moins ? -e.valeur : e.valeur) : 0;
+	if (!base16 && !m.collant && m.n <= 7 && total >= -10 && total <= 10) {
+		float k = 0;
+		for (int i = 0; i < m.n; i++)
+			k = k * 10 + static_cast<float>(m.chiffres[i] - '0');
+		float v = total >= 0 ? k * PUISSANCES[total] : k / PUISSANCES[-total];
+		return moins ? -v : v;
+	}
+	if (total > EXPOSANT_MAX)
+		total = EXPOSANT_MAX;
+	if (total < -EXPOSANT_MAX)
+		total = -EXPOSANT_MAX;
+	char texte[sizeof m.chiffres + 16];
+	std::size_t n = 0;
+	if (moins)
+		texte[n++] = '-';
+	if (base16) {
+		texte[n++] = '0';
+		texte[n++] = 'x';
+	}
+	std::memcpy(texte + n, m.chiffres, static_cast<std::size_t>(m.n));
+	n += static_cast<std::size_t>(m.n);
+	if (m.n == 0)
+		texte[n++] = '0';
+	if (m.collant)
+		texte[n++] = '1';
+	texte[n++] = base16 ? 'p' : 'e';
+	if (total < 0) {
+		texte[n++] = '-';
+		total = -total;
+	}
+	// Borné, l'exposant tient en 32 bits : pas de division en 64 bits, que
+	// les architectures 32 bits demanderaient à libgcc.
+	auto reste = static_cast<std::uint32_t>(total);
+	char envers[8];
+	int k = 0;
+	do {
+		envers[k++] = static_cast<char>('0' + reste % 10);
+		reste /= 10;
+	} while (reste != 0);
+	while (k > 0)
+		texte[n++] = envers[--k];
+	texte[n] = '\0';
+	return std::strtof(texte, nullptr);
+}
+
+} // namespace
+
+// Les règles de "%f" : après le signe, un mot, ou une mantisse décimale (ou
+// hexadécimale après 0x) avec au plus un point, puis un exposant e (p) avec
+// son signe. Tout caractère accepté est pris, même s'il ne sert pas à la
+// valeur (1e, 0x.) ; le premier refusé reste.
+int lireReel(Flux *f, float *valeur)
+{
+	int c = sauterBlancs(f);
+	if (c == FIN)
+		return FIN;
+	bool moins = lireSigne(f, &c);
+	if (c == FIN)
+		return RIEN;
+	if (minuscule(c) == 'i' || minuscule(c) == 'n')
+		return lireMot(f, moins, c, valeur);
+	Mantisse m = {};
+	m.max = sizeof m.chiffres;
+	Exposant e = {};
+	bool base16 = false, pris = false;
+	if (c == '0') {
+		prendre(f);
+		c = voir(f);
+		pris = true;
+		if (minuscule(c) == 'x') {
+			base16 = true;
+			m.max = 32;
+			prendre(f);
+			c = voir(f);
+			pris = false;
+		} else {
+			m.vue = true;
+		}
+	}
+	const int marque = base16 ? 'p' : 'e';
+	bool point = false, exposant = false, signeExposant = false;
+	for (;; prendre(f), c = voir(f), pris = true) {
+		bool apresMarque = signeExposant;
+		signeExposant = false;
+		if (chiffre(c) && exposant) {
+			e.vu = true;
+			if (e.valeur < EXPOSANT_MAX)
+				e.valeur = e.valeur * 10 + (c - '0');
+		} else if (chiffre(c) || (base16 && !exposant && hexa(c))) {
+			ajouterChiffre(&m, static_cast<char>(c), point);
+		} else if (apresMarque && (c == '+' || c == '-')) {
+			e.moins = c == '-';
+		} else if (m.vue && !exposant && minuscule(c) == marque) {
+			exposant = point = signeExposant = true;
+		} else if (!point && c == '.') {
+			point = true;
+		} else {
+			break;
+		}
+	}
+	if (!pris || (!base16 && !m.vue))
+		return RIEN;
+	*valeur = convertir(m, e, base16, moins);
+	return LU;
+}
+
+void sauterLigne(Flux *f)
+{
+	while (voir(f) != FIN) {
+		const char *debut = f->tampon + f->debut;
+		const auto *nl = static_cast<const char *>(
+			std::memchr(debut, '\n', f->fin - f->debut));
+		if (nl != nullptr) {
+			f->debut += static_cast<std::size_t>(nl - debut) + 1;
+			return;
+		}
+		f->debut = f->fin;
+	}
+}
+
+void rendreFlux(Flux *f)
+{
+	if (f->fin > f->debut)
+		(void)lseek(f->fd, -static_cast<off_t>(f->fin - f->debut),
+		            SEEK_CUR);
+	f->debut = f->fin = 0;
+}

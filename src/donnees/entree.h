@@ -1,0 +1,47 @@
+// Entrée du programme, lue par son propre tampon au-dessus de read(2) : le
+// clavier et les deux fichiers de données, avec les règles de "%lld" et "%f"
+// de la bibliothèque C de GNU dans la locale C, quelle que soit la
+// bibliothèque C.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <sys/types.h>
+
+// Taille du tampon de lecture : celle du flux de l'entrée standard de la
+// bibliothèque C de GNU, pour qu'un programme suivant sur le même tube y
+// trouve ce que la version précédente lui laissait.
+constexpr std::size_t TAMPON_ENTREE = 8192;
+
+// Une entrée : descripteur, tampon, et ce qu'il en reste à lire. lire est
+// read(2), ou sa doublure dans les essais.
+struct Flux {
+	int fd;
+	bool clavier; // la sortie est vidée avant chaque attente
+	bool fini;    // read(2) a rendu 0 : la fin est définitive
+	std::size_t debut, fin;
+	ssize_t (*lire)(int fd, void *tampon, std::size_t taille);
+	char tampon[TAMPON_ENTREE];
+};
+
+// Un flux neuf sur fd, lu par read(2).
+void ouvrirFlux(Flux *f, int fd, bool clavier);
+
+// Résultat d'une lecture : un nombre converti, rien de converti, ou la fin
+// de l'entrée atteinte avant tout autre caractère qu'un blanc.
+constexpr int LU = 1;
+constexpr int RIEN = 0;
+constexpr int FIN = -1;
+
+// Un entier lu comme "%lld", ramené à la borne 32 bits la plus proche.
+int lireEntier(Flux *f, std::int32_t *valeur);
+// Un réel lu comme "%f", à ceci près : quand un mot inf, infinity ou nan est
+// rompu, le caractère qui le rompt reste dans l'entrée au lieu d'être perdu.
+int lireReel(Flux *f, float *valeur);
+// Jette tout jusqu'au saut de ligne compris, ou jusqu'à la fin.
+void sauterLigne(Flux *f);
+
+// Octets lus d'avance sans servir : rendus à un fichier en reculant sa
+// position, pour qu'un programme suivant reparte là (sans effet sur un tube).
+void rendreFlux(Flux *f);

@@ -1,0 +1,218 @@
+// Tampon de la sortie standard et écriture des erreurs. Les écritures ont
+// lieu aux mêmes moments et avec les mêmes tailles que par fputs et fwrite
+// de la bibliothèque C de GNU : un script qui lit les deux flux sur un même
+// tube voit le même entrelacement, quelle que soit la bibliothèque C.
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sortie.h"
+
+namespace {
+
+// Taille du tampon quand le système n'en propose pas de plus petite (BUFSIZ
+// de la bibliothèque C de GNU, à qui le programme emprunte sa politique).
+constexpr std::size_t TAMPON_MAX = 8192;
+
+// Le tampon de la sortie standard, seul état que le programme garde hors de
+// ses interfaces : il remplace celui de la bibliothèque C.
+struct Tampon {
+	char octets[TAMPON_MAX];
+	std::size_t taille; // choisie à la première écriture
+	std::size_t n;
+	bool pret;    // taille et mode choisis
+	bool parLigne; // sortie vers un terminal
+};
+
+Tampon sortie;
+
+// Tout écrire, malgré les écritures partielles ; rend ce qui est parti.
+std::size_t ecrireFd(int fd, const char *p, std::size_t n)
+{
+	std::size_t fait = 0;
+	while (fait < n) {
+		ssize_t k = write(fd, p + fait, n - fait);
+		if (k <= 0)
+			break;
+		fait += static_cast<std::size_t>(k);
+	}
+	return fait;
+}
+
+// Le contenu du tampon part ; il est vidé même si l'écriture échoue (une
+// erreur d'écriture n'a personne à qui être dite).
+bool vider(Tampon *t)
+{
+	std::size_t n = t->n;
+	t->n = 0;
+	return n == 0 || ecrireFd(STDOUT_FILENO, t->octets, n) == n;
+}
+
+// Comme la bibliothèque C : par ligne vers un terminal, sinon par blocs de
+// la taille que le système conseille, BUFSIZ au plus.
+void preparer(Tampon *t)
+{
+	struct stat st = {};
+	t->taille = TAMPON_MAX;
+	if (fstat(STDOUT_FILENO, &st) == 0) {
+		t->parLigne = S_ISCHR(st.st_mode) && isatty(STDOUT_FILENO) != 0;
+		if (st.st_blksize > 0 &&
+		    static_cast<std::size_t>(st.st_blksize) < TAMPON_MAX)
+			t->taille = static_cast<std::size_t>(st.st_blksize);
+	}
+	t->pret = true;
+}
+
+// Un octet de plus, par ligne : le tampon plein part d'abord, une fin de
+// ligne fait tout partir.
+bool ajouterOctet(Tampon *t, char c)
+{
+	if (t->n == t->taille && !vider(t))
+		return false;
+	t->octets[t->n++] = c;
+	if (t->parLigne && c == '\n')
+		return vider(t);
+	return true;
+}
+
+// Ce qui reste d'une écriture après les blocs entiers, toujours plus court
+// que le tampon hors du mode par ligne.
+void garder(Tampon *t, const char *s, std::size_t n)
+{
+	if (t->parLigne) {
+		for (std::size_t i = 0; i < n; i++)
+			if (!ajouterOctet(t, s[i]))
+				return;
+		return;
+	}
+	while (n > 0) {
+		std::size_t k = t->taille - t->n < n ? t->taille - t->n : n;
+		std::memcpy(t->octets + t->n, s, k);
+		t->n += k;
+		s += k;
+		n -= k;
+		if (n > 0 && (!vider(t) || !ajouterOctet(t, *s++)))
+			return;
+		if (n > 0)
+			n--;
+	}
+}
+
+} // namespace
+
+// Le tampon se remplit tant qu'il a de la place (par ligne : jusqu'à la
+// dernière fin de ligne, qui fait tout partir) ; au-delà, il part, les
+// blocs entiers qui suivent partent directement, et le reste y attend.
+void ecrireOctets(const char *s, std::size_t n)
+{
+	Tampon *t = &sortie;
+	if (n == 0)
+		return;
+	std::size_t place = 0;
+	bool finDeLigne = false;
+	if (t->pret) {
+		place = t->taille - t->n;
+		if (t->parLigne && place >= n) {
+			const char *p = s + n;
+			while (p > s && *--p != '\n') {
+			}
+			if (*p == '\n') {
+				place = static_cast<std::size_t>(p - s) + 1;
+				finDeLigne = true;
+			}
+		}
+	}
+	std::size_t k = place < n ? place : n;
+	std::memcpy(t->octets + t->n, s, k);
+	t->n += k;
+	s += k;
+	n -= k;
+	if (n == 0 && !finDeLigne)
+		return;
+	if (!t->pret)
+		preparer(t);
+	else if (!vider(t))
+		return;
+	std::size_t bloc = t->taille;
+	std::size_t direct = n - (bloc >= 128 ? n % bloc : 0);
+	if (direct > 0) {
+		std::size_t fait = ecrireFd(STDOUT_FILENO, s, direct);
+		if (fait < direct)
+			return;
+		s += direct;
+		n -= direct;
+	}
+	garder(t, s, n);
+}
+
+void ecrire(const char *texte)
+{
+	ecrireOctets(texte, std::strlen(texte));
+}
+
+void viderSortie()
+{
+	(void)vider(&sortie);
+}
+
+void signaler(const char *texte)
+{
+	(void)ecrireFd(STDERR_FILENO, texte, std::strlen(texte));
+}
+
+// Les textes de la bibliothèque C de GNU pour les erreurs que open(2) peut
+// rendre à une ouverture en lecture seule : le message est le même avec
+// toute bibliothèque C. Au-delà, celui de la bibliothèque en place.
+static const char *texteErreur(int erreur)
+{
+	static const struct {
+		int numero;
+		const char *texte;
+	} TEXTES[] = {
+		{EPERM, "Operation not permitted"},
+		{ENOENT, "No such file or directory"},
+		{EINTR, "Interrupted system call"},
+		{EIO, "Input/output error"},
+		{ENXIO, "No such device or address"},
+		{EAGAIN, "Resource temporarily unavailable"},
+		{ENOMEM, "Cannot allocate memory"},
+		{EACCES, "Permission denied"},
+		{EFAULT, "Bad address"},
+		{EBUSY, "Device or resource busy"},
+		{ENODEV, "No such device"},
+		{ENOTDIR, "Not a directory"},
+		{EISDIR, "Is a directory"},
+		{EINVAL, "Invalid argument"},
+		{ENFILE, "Too many open files in system"},
+		{EMFILE, "Too many open files"},
+		{ETXTBSY, "Text file busy"},
+		{EFBIG, "File too large"},
+		{ENAMETOOLONG, "File name too long"},
+		{ELOOP, "Too many levels of symbolic links"},
+		{EOVERFLOW, "Value too large for defined data type"},
+		{EOPNOTSUPP, "Operation not supported"},
+		{ESTALE, "Stale file handle"},
+		{EDQUOT, "Disk quota exceeded"},
+	};
+	for (const auto &t : TEXTES)
+		if (t.numero == erreur)
+			return t.texte;
+	return std::strerror(erreur);
+}
+
+void signalerOuverture(int erreur)
+{
+	static const char DEBUT[] = "fopen: ";
+	const char *texte = texteErreur(erreur);
+	char ligne[256];
+	std::size_t n = std::strlen(texte);
+	if (n > sizeof ligne - sizeof DEBUT)
+		n = sizeof ligne - sizeof DEBUT;
+	std::memcpy(ligne, DEBUT, sizeof DEBUT - 1);
+	std::memcpy(ligne + sizeof DEBUT - 1, texte, n);
+	n += sizeof DEBUT - 1;
+	ligne[n++] = '\n';
+	(void)ecrireFd(STDERR_FILENO, ligne, n);
+}

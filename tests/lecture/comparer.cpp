@@ -1,0 +1,147 @@
+// Preuve de la lecture des nombres : le programme comparé à fscanf de la
+// bibliothèque C de GNU ("%lld" ramené aux bornes, "%f" et la règle des mots
+// rompus), résultat, bits et reste, sur toutes les chaînes d'au plus N
+// caractères d'un alphabet qui a chaque classe de caractère, et sur des
+// chaînes d'octets tirées au hasard, coupées en lectures à des positions
+// tirées elles aussi.
+//   comparer-lecture [--longueur N] [--aleatoires K] [--graine G] [--fils F]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
+#include "lecture.h"
+
+namespace {
+
+// Chiffres, point, marques d'exposant et d'hexadécimal, signes, lettres des
+// mots, blancs et faux blancs (0xA0, NUL), et une parenthèse.
+const char ALPHABET[] = "019.eEpPxX+-infatyIN( \n\xa0";
+constexpr std::size_t TAILLE_ALPHABET = sizeof ALPHABET; // NUL compris
+
+std::atomic<long> differences{0};
+std::atomic<int> montrees{0};
+
+void comparer(const char *texte, std::size_t n, const std::size_t *coupes,
+              std::size_t ncoupes)
+{
+	for (Sorte sorte : {ENTIER, REEL}) {
+		Lecture a = lireParLaBibliotheque(sorte, texte, n);
+		Lecture b = lireParLeProgramme(sorte, texte, n, coupes, ncoupes);
+		if (memes(a, b))
+			continue;
+		differences++;
+		if (montrees++ < 20) {
+			char vu[4 * 64 + 1], ra[4 * 64 + 1], rb[4 * 64 + 1];
+			montrer(vu, texte, n);
+			montrer(ra, a.reste, a.nreste);
+			montrer(rb, b.reste, b.nreste);
+			std::printf("%s « %s » : fscanf %d %08x « %s », programme "
+			            "%d %08x « %s »\n",
+			            sorte == ENTIER ? "%lld" : "%f", vu,
+			            a.resultat, static_cast<unsigned>(a.bits), ra,
+			            b.resultat, static_cast<unsigned>(b.bits), rb);
+		}
+	}
+}
+
+// Les chaînes de longueur n dont le rang est r modulo fils : chaque chaîne
+// est coupée à une position qui dépend de son rang, toutes les positions
+// reviennent.
+void toutes(std::size_t n, unsigned r, unsigned fils)
+{
+	std::uint64_t total = 1;
+	for (std::size_t i = 0; i < n; i++)
+		total *= TAILLE_ALPHABET;
+	char texte[16];
+	for (std::uint64_t k = r; k < total; k += fils) {
+		std::uint64_t reste = k;
+		for (std::size_t i = 0; i < n; i++) {
+			texte[i] = ALPHABET[reste % TAILLE_ALPHABET];
+			reste /= TAILLE_ALPHABET;
+		}
+		std::size_t coupe = k % (n + 1);
+		comparer(texte, n, &coupe, 1);
+	}
+}
+
+void auHasard(long combien, unsigned graine)
+{
+	std::mt19937 tirage(graine);
+	char texte[32];
+	std::size_t coupes[4];
+	for (long k = 0; k < combien; k++) {
+		std::size_t n = 1 + tirage() % 24;
+		for (std::size_t i = 0; i < n; i++) {
+			// Une fois sur deux un octet de l'alphabet, sinon
+			// n'importe lequel.
+			texte[i] = tirage() % 2 != 0
+			                   ? ALPHABET[tirage() % TAILLE_ALPHABET]
+			                   : static_cast<char>(tirage());
+		}
+		std::size_t nc = tirage() % 4;
+		for (std::size_t i = 0; i < nc; i++)
+			coupes[i] = tirage() % (n + 1);
+		for (std::size_t i = 1; i < nc; i++)
+			for (std::size_t j = i; j > 0 && coupes[j - 1] > coupes[j]; j--)
+				std::swap(coupes[j - 1], coupes[j]);
+		comparer(texte, n, coupes, nc);
+	}
+}
+
+unsigned coeurs()
+{
+	cpu_set_t ensemble;
+	if (sched_getaffinity(0, sizeof ensemble, &ensemble) == 0)
+		return static_cast<unsigned>(CPU_COUNT(&ensemble));
+	return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	std::size_t longueur = 6;
+	long aleatoires = 2000000;
+	unsigned graine = 1, fils = coeurs();
+	for (int i = 1; i + 1 < argc; i += 2) {
+		if (std::strcmp(argv[i], "--longueur") == 0)
+			longueur = std::strtoul(argv[i + 1], nullptr, 10);
+		else if (std::strcmp(argv[i], "--aleatoires") == 0)
+			aleatoires = std::strtol(argv[i + 1], nullptr, 10);
+		else if (std::strcmp(argv[i], "--graine") == 0)
+			graine = static_cast<unsigned>(
+				std::strtoul(argv[i + 1], nullptr, 10));
+		else if (std::strcmp(argv[i], "--fils") == 0)
+			fils = static_cast<unsigned>(
+				std::strtoul(argv[i + 1], nullptr, 10));
+		else
+			return 2;
+	}
+	if (longueur > 8 || fils == 0)
+		return 2;
+	auto debut = std::chrono::steady_clock::now();
+	std::vector<std::thread> travail;
+	for (unsigned r = 0; r < fils; r++)
+		travail.emplace_back([=] {
+			for (std::size_t n = 0; n <= longueur; n++)
+				toutes(n, r, fils);
+			auHasard(aleatoires / fils, graine + r);
+		});
+	for (auto &t : travail)
+		t.join();
+	std::chrono::duration<double> duree =
+		std::chrono::steady_clock::now() - debut;
+	std::printf("chaînes d'au plus %zu caractères sur %zu, %ld au hasard "
+	            "(graine %u) : %ld différences, %.1f s sur %u cœurs\n",
+	            longueur, TAILLE_ALPHABET, aleatoires, graine,
+	            differences.load(), duree.count(), fils);
+	return differences == 0 ? 0 : 1;
+}

@@ -1,0 +1,234 @@
+// Les formes risquées de la lecture des nombres, chacune avec ce qu'elle doit
+// donner, écrit à la main : jouées en un seul morceau, coupées à chaque
+// position en deux lectures read(2), puis octet par octet. Avec la
+// bibliothèque C de GNU, l'attendu est aussi comparé à son fscanf.
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "donnees/entree.h"
+#include "lecture.h"
+
+namespace {
+
+// Bits attendus pour un NaN : celui de la machine (mips64el a son propre
+// NaN calme), avec ou sans signe.
+constexpr std::uint64_t NAN_POSITIF = 1ULL << 32, NAN_NEGATIF = 2ULL << 32;
+
+struct Forme {
+	Sorte sorte;
+	const char *texte;
+	std::size_t n; // 0 : longueur de la chaîne
+	int resultat;
+	std::uint64_t bits;
+	const char *reste;
+	std::size_t nreste; // 0 : longueur de la chaîne
+};
+
+// Des textes longs faits à la demande : morceaux mis bout à bout, chacun
+// répété.
+char longs[8][TEXTE_MAX];
+
+const char *repeter(int i, const char *avant, const char *motif, int fois,
+                    const char *apres)
+{
+	char *p = longs[i];
+	p += std::strlen(std::strcpy(p, avant));
+	for (int k = 0; k < fois; k++)
+		p += std::strlen(std::strcpy(p, motif));
+	std::strcpy(p, apres);
+	return longs[i];
+}
+
+const Forme FORMES[] = {
+	// Entiers : blancs, signes, bornes, ce qui arrête le nombre.
+	{ENTIER, "", 0, FIN, 0, "", 0},
+	{ENTIER, " \n\t\v\f\r", 0, FIN, 0, "", 0},
+	{ENTIER, "42", 0, LU, 42, "", 0},
+	{ENTIER, "\v\f\r9 ", 0, LU, 9, " ", 0},
+	{ENTIER, "+7x", 0, LU, 7, "x", 0},
+	{ENTIER, "-0", 0, LU, 0, "", 0},
+	{ENTIER, "007", 0, LU, 7, "", 0},
+	{ENTIER, "-", 0, RIEN, 0, "", 0},
+	{ENTIER, "+ 5", 0, RIEN, 0, " 5", 0},
+	{ENTIER, "-+5", 0, RIEN, 0, "+5", 0},
+	{ENTIER, "0x1A", 0, LU, 0, "x1A", 0},
+	{ENTIER, "12.5", 0, LU, 12, ".5", 0},
+	{ENTIER, "1e5", 0, LU, 1, "e5", 0},
+	{ENTIER, "2147483647", 0, LU, 0x7fffffff, "", 0},
+	{ENTIER, "2147483648", 0, LU, 0x7fffffff, "", 0},
+	{ENTIER, "-2147483647", 0, LU, 0x80000001, "", 0},
+	{ENTIER, "-2147483648", 0, LU, 0x80000000, "", 0},
+	{ENTIER, "-2147483649", 0, LU, 0x80000000, "", 0},
+	{ENTIER, "4294967297", 0, LU, 0x7fffffff, "", 0},
+	{ENTIER, "-99999999999999999999999;", 0, LU, 0x80000000, ";", 0},
+	{ENTIER, "\xa0" "5", 0, RIEN, 0, "\xa0" "5", 0},
+	{ENTIER, "\x85" "5", 0, RIEN, 0, "\x85" "5", 0},
+	{ENTIER, "\0 5", 3, RIEN, 0, "\0 5", 3},
+	// Réels décimaux.
+	{REEL, "", 0, FIN, 0, "", 0},
+	{REEL, "  \n", 0, FIN, 0, "", 0},
+	{REEL, "1.5", 0, LU, 0x3fc00000, "", 0},
+	{REEL, "8.90\n", 0, LU, 0x410e6666, "\n", 0},
+	{REEL, ".5", 0, LU, 0x3f000000, "", 0},
+	{REEL, "1.", 0, LU, 0x3f800000, "", 0},
+	{REEL, "-0", 0, LU, 0x80000000, "", 0},
+	{REEL, "1.2.3", 0, LU, 0x3f99999a, ".3", 0},
+	{REEL, "3,5", 0, LU, 0x40400000, ",5", 0},
+	{REEL, "1e", 0, LU, 0x3f800000, "", 0},
+	{REEL, "1e+", 0, LU, 0x3f800000, "", 0},
+	{REEL, "1E+x", 0, LU, 0x3f800000, "x", 0},
+	{REEL, "1e+-2", 0, LU, 0x3f800000, "-2", 0},
+	{REEL, "1e-3x", 0, LU, 0x3a83126f, "x", 0},
+	{REEL, "1E5", 0, LU, 0x47c35000, "", 0},
+	{REEL, "1e5.5", 0, LU, 0x47c35000, ".5", 0},
+	{REEL, "1e5e", 0, LU, 0x47c35000, "e", 0},
+	{REEL, "20e", 0, LU, 0x41a00000, "", 0},
+	{REEL, "1e99", 0, LU, 0x7f800000, "", 0},
+	{REEL, "-1e-50", 0, LU, 0x80000000, "", 0},
+	{REEL, "1e0000000000000000000005", 0, LU, 0x47c35000, "", 0},
+	{REEL, "1e-99999999999999999", 0, LU, 0, "", 0},
+	{REEL, "0e99999999999", 0, LU, 0, "", 0},
+	{REEL, "16777217", 0, LU, 0x4b800000, "", 0},
+	{REEL, ".", 0, RIEN, 0, "", 0},
+	{REEL, ".x", 0, RIEN, 0, "x", 0},
+	{REEL, "-.", 0, RIEN, 0, "", 0},
+	{REEL, ".e5", 0, RIEN, 0, "e5", 0},
+	{REEL, "e5", 0, RIEN, 0, "e5", 0},
+	{REEL, "-", 0, RIEN, 0, "", 0},
+	{REEL, "+", 0, RIEN, 0, "", 0},
+	{REEL, "- 1", 0, RIEN, 0, " 1", 0},
+	{REEL, "+-1", 0, RIEN, 0, "-1", 0},
+	{REEL, "\xa0" "1", 0, RIEN, 0, "\xa0" "1", 0},
+	{REEL, "\0" "1", 2, RIEN, 0, "\0" "1", 2},
+	// Hexadécimaux et leurs formes pendantes.
+	{REEL, "0x", 0, RIEN, 0, "", 0},
+	{REEL, "0xg", 0, RIEN, 0, "g", 0},
+	{REEL, "-0xp1", 0, RIEN, 0, "p1", 0},
+	{REEL, "0x.", 0, LU, 0, "", 0},
+	{REEL, "-0x.", 0, LU, 0x80000000, "", 0},
+	{REEL, "0x.p1", 0, LU, 0, "p1", 0},
+	{REEL, "0x1p", 0, LU, 0x3f800000, "", 0},
+	{REEL, "0x1p+", 0, LU, 0x3f800000, "", 0},
+	{REEL, "0x1p3", 0, LU, 0x41000000, "", 0},
+	{REEL, "0X1.8P1", 0, LU, 0x40400000, "", 0},
+	{REEL, "0x.8", 0, LU, 0x3f000000, "", 0},
+	{REEL, "0x1e", 0, LU, 0x41f00000, "", 0},
+	{REEL, "0x1p-2x", 0, LU, 0x3e800000, "x", 0},
+	{REEL, "0x1000001", 0, LU, 0x4b800000, "", 0},
+	// Mots : un mot rompu laisse son caractère.
+	{REEL, "inf", 0, LU, 0x7f800000, "", 0},
+	{REEL, "-Inf;", 0, LU, 0xff800000, ";", 0},
+	{REEL, "INFINITY", 0, LU, 0x7f800000, "", 0},
+	{REEL, "infinityx", 0, LU, 0x7f800000, "x", 0},
+	{REEL, "infx", 0, LU, 0x7f800000, "x", 0},
+	{REEL, "infix", 0, RIEN, 0, "x", 0},
+	{REEL, "in", 0, RIEN, 0, "", 0},
+	{REEL, "-in 3", 0, RIEN, 0, " 3", 0},
+	{REEL, "n\n10\n", 0, RIEN, 0, "\n10\n", 0},
+	{REEL, "nax", 0, RIEN, 0, "x", 0},
+	{REEL, "nan", 0, LU, NAN_POSITIF, "", 0},
+	{REEL, "NaN(12)", 0, LU, NAN_POSITIF, "(12)", 0},
+	{REEL, "-nan(", 0, LU, NAN_NEGATIF, "(", 0},
+};
+
+// Les textes de toute longueur : zéros par milliers, chiffres bien au-delà
+// de la précision du float qui décident d'une égalité.
+void formesLongues(Forme *f)
+{
+	f[0] = {REEL, repeter(0, "0.", "0", 10000, "1"), 0, LU, 0, "", 0};
+	f[1] = {REEL, repeter(1, "", "0", 10000, "1.5 "), 0, LU, 0x3fc00000,
+	        " ", 0};
+	f[2] = {REEL, repeter(2, "1", "0", 10000, ""), 0, LU, 0x7f800000, "", 0};
+	// 2^24 + 1 est à égale distance de deux float : le pair l'emporte,
+	// sauf si un chiffre non nul suit, même très loin.
+	f[3] = {REEL, repeter(3, "16777217.", "0", 300, ""), 0, LU, 0x4b800000,
+	        "", 0};
+	f[4] = {REEL, repeter(4, "16777217.", "0", 300, "1"), 0, LU,
+	        0x4b800001, "", 0};
+	f[5] = {REEL, repeter(5, "0x1000001.", "0", 100, "1p0"), 0, LU,
+	        0x4b800001, "", 0};
+	f[6] = {REEL, repeter(6, "0x1", "0", 100, "p-400"), 0, LU, 0x3f800000,
+	        "", 0};
+	f[7] = {ENTIER, repeter(7, "-", "0", 10000, "12x"), 0, LU,
+	        0xfffffff4, "x", 0};
+}
+
+std::uint32_t attendus(std::uint64_t bits)
+{
+	auto nan = std::bit_cast<std::uint32_t>(
+		std::numeric_limits<float>::quiet_NaN());
+	if (bits == NAN_POSITIF)
+		return nan;
+	if (bits == NAN_NEGATIF)
+		return nan | 0x80000000U;
+	return static_cast<std::uint32_t>(bits);
+}
+
+int echecs = 0;
+
+void signalerEchec(const Forme &f, const char *comment, const Lecture &l)
+{
+	static char vu[4 * TEXTE_MAX + 1];
+	if (++echecs > 20)
+		return;
+	montrer(vu, f.texte, f.n < 60 ? f.n : 60);
+	std::printf("« %s » (%s) : résultat %d, bits %08x, reste de %zu octets",
+	            vu, comment, l.resultat, static_cast<unsigned>(l.bits),
+	            l.nreste);
+	montrer(vu, l.reste, l.nreste < 60 ? l.nreste : 60);
+	std::printf(" « %s »\n", vu);
+}
+
+void jouer(const Forme &f)
+{
+	Lecture attendu = {};
+	attendu.resultat = f.resultat;
+	attendu.bits = attendus(f.bits);
+	attendu.nreste = f.nreste;
+	std::memcpy(attendu.reste, f.reste, f.nreste);
+#ifdef __GLIBC__
+	Lecture glibc = lireParLaBibliotheque(f.sorte, f.texte, f.n);
+	if (!memes(glibc, attendu))
+		signalerEchec(f, "attendu autre que fscanf, qui donne", glibc);
+#endif
+	Lecture l = lireParLeProgramme(f.sorte, f.texte, f.n, nullptr, 0);
+	if (!memes(l, attendu))
+		signalerEchec(f, "d'un seul morceau", l);
+	for (std::size_t c = 1; c < f.n; c++) {
+		l = lireParLeProgramme(f.sorte, f.texte, f.n, &c, 1);
+		if (!memes(l, attendu)) {
+			char comment[64];
+			(void)std::snprintf(comment, sizeof comment,
+			                    "coupé après %zu octets", c);
+			signalerEchec(f, comment, l);
+		}
+	}
+	static std::size_t octets[TEXTE_MAX];
+	for (std::size_t c = 0; c < f.n; c++)
+		octets[c] = c + 1;
+	l = lireParLeProgramme(f.sorte, f.texte, f.n, octets, f.n);
+	if (!memes(l, attendu))
+		signalerEchec(f, "octet par octet", l);
+}
+
+} // namespace
+
+int main()
+{
+	constexpr std::size_t COURTES = sizeof FORMES / sizeof FORMES[0];
+	static Forme formes[COURTES + 8];
+	std::memcpy(formes, FORMES, sizeof FORMES);
+	formesLongues(formes + COURTES);
+	for (Forme &f : formes) {
+		if (f.n == 0)
+			f.n = std::strlen(f.texte);
+		if (f.nreste == 0)
+			f.nreste = std::strlen(f.reste);
+		jouer(f);
+	}
+	std::printf("%zu formes, %d échecs\n", sizeof formes / sizeof formes[0],
+	            echecs);
+	return echecs == 0 ? 0 : 1;
+}

@@ -1,0 +1,7 @@
+// Un double n'a pas de champ : il faudrait dire où il devient un float.
+#include "donnees/nombres.h"
+
+void essai()
+{
+	ecrireLigne("%.2f\n", 1.5);
+}

@@ -1,0 +1,7 @@
+// Un % qui n'ouvre aucun des deux champs.
+#include "donnees/nombres.h"
+
+void essai()
+{
+	ecrireLigne("100 %% de %d\n", std::int32_t{1});
+}

@@ -1,0 +1,7 @@
+// Plus de valeurs que de champs.
+#include "donnees/nombres.h"
+
+void essai()
+{
+	ecrireLigne("%d\n", std::int32_t{1}, std::int32_t{2});
+}

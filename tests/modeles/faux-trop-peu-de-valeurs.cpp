@@ -1,0 +1,7 @@
+// Plus de champs que de valeurs.
+#include "donnees/nombres.h"
+
+void essai()
+{
+	ecrireLigne("%d et %d\n", std::int32_t{1});
+}
