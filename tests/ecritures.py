@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Compare les écritures de deux programmes : la suite des appels write(2)
+sur la sortie standard et les erreurs (descripteur et taille, dans l'ordre,
+relevés par strace), et ce qu'ils écrivent, sur chaque cas de tests/cas,
+chaque séance de tests/pas-a-pas, les séances du README et des sessions
+tirées au hasard comme celles du fuzz.
+
+Chaque cas et chaque session est joué trois fois : sortie et erreurs sur deux
+tubes, sur un même tube (2>&1), et sur un pseudo-terminal (la sortie y va par
+ligne). Le premier programme fait référence : un programme déjà livré, ou
+celui d'un commit, compilé en Release dans un dossier temporaire.
+
+    ecritures.py [--commit COMMIT | --reference PROGRAMME]
+                 [--aleatoires N] [--graine G] PROGRAMME
+"""
+import argparse
+import multiprocessing
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+RACINE = os.path.dirname(ICI)
+sys.path.insert(0, os.path.join(ICI, "fuzz"))
+import fuzz  # noqa: E402
+import rejouer  # noqa: E402
+
+DELAI = 60
+APPEL = re.compile(r"^(write|dup|close)\((\d+)(?:, .*, (\d+))?\) += (-?\d+)", re.M)
+EXECVE = re.compile(r'^execve\("([^"]*)"', re.M)
+
+
+def strace(trace):
+    """strace, un fichier trace.PID par processus (sans lignes
+    interrompues par un autre processus)."""
+    return ["strace", "-ff", "-qq", "-s", "0", "-o", trace,
+            "-e", "trace=write,execve,dup,close", "-e", "signal=none"]
+
+
+def ecritures(trace, programme):
+    """Les write(2) sur 1 et 2 de chaque processus qui a lancé programme, dans
+    l'ordre : [[(fd, taille, rendu)...] par processus]. Une copie de 1 ou 2
+    par dup(2) compte pour l'original : perror de la bibliothèque C de GNU
+    écrit par une copie des erreurs quand elles sont un terminal."""
+    resultat = []
+    dossier, prefixe = os.path.split(trace)
+    fichiers = [n for n in os.listdir(dossier) if n.startswith(prefixe + ".")]
+    for nom in sorted(fichiers, key=lambda n: int(n.rsplit(".", 1)[1])):
+        chemin = os.path.join(dossier, nom)
+        with open(chemin) as f:
+            texte = f.read()
+        os.unlink(chemin)
+        if not any(os.path.realpath(c) == os.path.realpath(programme) for c in EXECVE.findall(texte)):
+            continue
+        fds, suite = {1: 1, 2: 2}, []
+        for appel, fd, taille, rendu in APPEL.findall(texte):
+            fd, rendu = int(fd), int(rendu)
+            if appel == "dup" and fd in fds and rendu >= 0:
+                fds[rendu] = fds[fd]
+            elif appel == "close" and fd > 2:
+                fds.pop(fd, None)
+            elif appel == "write" and fd in fds:
+                suite.append((fds[fd], int(taille), rendu))
+        resultat.append(suite)
+    return resultat
+
+
+def lancer(programme, dossier, entree, lancements, mode):
+    """(octets vus, écritures) : la sortie et les erreurs séparées (mode
+    « tubes »), mêlées (« 2>&1 ») ou sur un pseudo-terminal (« terminal »)."""
+    with tempfile.TemporaryDirectory(prefix="ecritures-") as traces, \
+            tempfile.TemporaryFile() as fichier:
+        trace = os.path.join(traces, "trace")
+        fichier.write(entree)
+        fichier.flush()
+        fichier.seek(0)
+        vus = b""
+        for _ in range(lancements):
+            stdin = fichier if lancements > 1 else None
+            commande = strace(trace) + [programme]
+            if mode == "terminal":
+                vus += terminal(commande, dossier, stdin or subprocess.PIPE,
+                                entree if lancements == 1 else None)
+                continue
+            p = subprocess.run(commande, cwd=dossier, stdin=stdin,
+                               input=entree if lancements == 1 else None,
+                               stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT if mode == "2>&1" else subprocess.PIPE,
+                               timeout=DELAI)
+            vus += p.stdout + b"\0" + (p.stderr or b"")
+        return vus, ecritures(trace, programme)
+
+
+def terminal(commande, dossier, stdin, entree):
+    maitre, esclave = os.openpty()
+    p = subprocess.Popen(commande, cwd=dossier, stdin=stdin, stdout=esclave,
+                         stderr=esclave)
+    os.close(esclave)
+    recu = []
+
+    def lire():
+        while True:
+            try:
+                bloc = os.read(maitre, 65536)
+            except OSError:
+                return
+            if not bloc:
+                return
+            recu.append(bloc)
+    lecteur = threading.Thread(target=lire)
+    lecteur.start()
+    if entree is not None:
+        try:
+            p.stdin.write(entree)
+            p.stdin.close()
+        except BrokenPipeError:
+            pass
+    p.wait(DELAI)
+    lecteur.join(DELAI)
+    os.close(maitre)
+    return b"".join(recu)
+
+
+def preparer(dossier, fichiers):
+    donnee = os.path.join(dossier, "donnee")
+    os.mkdir(donnee)
+    for nom, contenu in fichiers.items():
+        if contenu is not None:
+            with open(os.path.join(donnee, nom), "wb") as f:
+                f.write(contenu)
+
+
+def donnees_du_cas(entetes, sections):
+    fichiers = {}
+    for jeu in entetes.get("jeu", []):
+        for nom in rejouer.FICHIERS:
+            chemin = os.path.join(ICI, "jeux", jeu, nom)
+            if os.path.exists(chemin):
+                with open(chemin, "rb") as f:
+                    fichiers[nom] = f.read()
+    for nom in rejouer.FICHIERS:
+        if nom in sections:
+            fichiers[nom] = sections[nom]
+    return fichiers
+
+
+def essais():
+    """(nom, fichiers, entrée, lancements) de chaque cas et de chaque entrée
+    d'une table."""
+    liste = []
+    for racine, _, noms in sorted(os.walk(os.path.join(ICI, "cas"))):
+        for nom in sorted(noms):
+            if not nom.endswith(".cas"):
+                continue
+            chemin = os.path.join(racine, nom)
+            entetes, sections, _ = rejouer.lire_sections(chemin)
+            if entetes.get("locale"):
+                continue  # la locale ne change rien au programme
+            fichiers = donnees_du_cas(entetes, sections)
+            lancements = int(entetes.get("lancements", ["1"])[0])
+            for etiquette, entree in rejouer.entrees(sections).items():
+                liste.append((os.path.relpath(chemin, ICI) + (f" [{etiquette}]" if etiquette else ""),
+                              fichiers, entree, lancements))
+    return liste
+
+
+def au_hasard(n, graine):
+    r = random.Random(graine)
+    semences = fuzz.graines()
+    liste = []
+    for k in range(n):
+        stdin, art, cli = fuzz.essai(r, semences)
+        liste.append((f"hasard {graine}:{k}", {"articles.txt": art, "client.txt": cli}, stdin, 1))
+    return liste
+
+
+def comparer_essai(args):
+    (nom, fichiers, entree, lancements), reference, programme = args
+    ecarts = []
+    for mode in ("tubes", "2>&1", "terminal"):
+        vus = []
+        for p in (reference, programme):
+            with tempfile.TemporaryDirectory(prefix="ecritures-") as dossier:
+                preparer(dossier, fichiers)
+                try:
+                    vus.append(lancer(p, dossier, entree, lancements, mode))
+                except subprocess.TimeoutExpired:
+                    vus.append(("bloqué".encode(), []))
+        (octets_a, ecr_a), (octets_b, ecr_b) = vus
+        if octets_a != octets_b:
+            ecarts.append(f"{nom} ({mode}) : octets écrits différents")
+        if ecr_a != ecr_b:
+            ecarts.append(f"{nom} ({mode}) : écritures {abrege(ecr_a)} puis {abrege(ecr_b)}")
+        if not ecr_a or not any(ecr_a):
+            ecarts.append(f"{nom} ({mode}) : aucune écriture relevée (strace ?)")
+    return ecarts
+
+
+def abrege(ecritures):
+    return " | ".join(" ".join(f"{fd}:{t}" + ("" if r == t else f"={r}") for fd, t, r in e)
+                      for e in ecritures)[:400]
+
+
+def comparer_joueur(joueur, fichier, reference, programme):
+    """Une séance (ou le README) jouée par son joueur sous strace, pour les
+    deux programmes : mêmes écritures de chaque lancement du programme."""
+    vus = []
+    for p in (reference, programme):
+        with tempfile.TemporaryDirectory(prefix="ecritures-") as traces:
+            trace = os.path.join(traces, "trace")
+            fini = subprocess.run(strace(trace) + [sys.executable, os.path.join(ICI, joueur), p, fichier],
+                                  capture_output=True, timeout=10 * DELAI)
+            vus.append((fini.returncode, ecritures(trace, p)))
+    nom = os.path.relpath(fichier, RACINE)
+    (ra, ea), (rb, eb) = vus
+    ecarts = []
+    if ra != 0 or rb != 0:
+        ecarts.append(f"{nom} : statuts du joueur {ra} et {rb}")
+    if ea != eb:
+        ecarts.append(f"{nom} : écritures {abrege(ea)} puis {abrege(eb)}")
+    if not ea:
+        ecarts.append(f"{nom} : aucun lancement relevé")
+    return ecarts
+
+
+def compiler(commit, dossier):
+    subprocess.run(["git", "-C", RACINE, "worktree", "add", "--detach", dossier, commit],
+                   check=True, capture_output=True)
+    for etape in (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"]):
+        subprocess.run(etape, cwd=dossier, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(dossier, "build", "release", "magasin")
+
+
+def main():
+    analyse = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    quel = analyse.add_mutually_exclusive_group(required=True)
+    quel.add_argument("--commit", help="compile ce commit pour référence")
+    quel.add_argument("--reference", help="programme de référence")
+    analyse.add_argument("--aleatoires", type=int, default=300)
+    analyse.add_argument("--graine", type=int, default=1)
+    analyse.add_argument("programme")
+    args = analyse.parse_args()
+    programme = os.path.abspath(args.programme)
+    with tempfile.TemporaryDirectory(prefix="ecritures-reference-") as dossier:
+        arbre = os.path.join(dossier, "arbre")
+        try:
+            reference = os.path.abspath(args.reference) if args.reference else compiler(args.commit, arbre)
+            return comparer_tout(reference, programme, args)
+        finally:
+            if args.commit:
+                subprocess.run(["git", "-C", RACINE, "worktree", "remove", "--force", arbre],
+                               capture_output=True)
+
+
+def comparer_tout(reference, programme, args):
+    liste = essais() + au_hasard(args.aleatoires, args.graine)
+    with multiprocessing.Pool() as groupe:
+        ecarts = [e for r in groupe.imap(comparer_essai, [(x, reference, programme) for x in liste])
+                  for e in r]
+    seances = sorted(os.path.join(ICI, "pas-a-pas", n) for n in os.listdir(os.path.join(ICI, "pas-a-pas"))
+                     if n.endswith(".seance"))
+    joueurs = [("pas_a_pas.py", s) for s in seances] + [("exemples.py", os.path.join(RACINE, "README.md"))]
+    with multiprocessing.Pool() as groupe:
+        ecarts += [e for r in groupe.starmap(comparer_joueur, [(j, f, reference, programme) for j, f in joueurs])
+                   for e in r]
+    for e in ecarts:
+        print(e)
+    print(f"{len(liste)} cas et sessions (trois manières chacun), {len(joueurs)} séances pas à pas : "
+          f"{len(ecarts)} écarts")
+    return 1 if ecarts else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
