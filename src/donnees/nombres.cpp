@@ -9,17 +9,36 @@
 #include "nombres.h"
 #include "sortie.h"
 
-// Les chiffres de n, du plus fort au plus faible ; rend leur nombre.
+// Les nombres de 00 à 99, deux chiffres chacun.
+static const char PAIRES[] = "00010203040506070809101112131415161718192021222324"
+                             "25262728293031323334353637383940414243444546474849"
+                             "50515253545556575859606162636465666768697071727374"
+                             "75767778798081828384858687888990919293949596979899";
+
+static inline void paire(char *dest, std::uint32_t n)
+{
+	dest[0] = PAIRES[2 * n];
+	dest[1] = PAIRES[2 * n + 1];
+}
+
+// Les chiffres de n, du plus fort au plus faible, écrits depuis la fin deux
+// par deux ; rend leur nombre.
 static std::size_t chiffres(char *dest, std::uint32_t n)
 {
-	char envers[10];
-	std::size_t k = 0;
-	do {
-		envers[k++] = static_cast<char>('0' + n % 10);
-		n /= 10;
-	} while (n != 0);
-	for (std::size_t i = 0; i < k; i++)
-		dest[i] = envers[k - 1 - i];
+	std::size_t k = 1;
+	for (std::uint32_t p = 10; k < 10 && n >= p; p *= 10)
+		k++;
+	char *fin = dest + k;
+	while (n >= 100) {
+		std::uint32_t q = n / 100;
+		fin -= 2;
+		paire(fin, n - q * 100);
+		n = q;
+	}
+	if (n >= 10)
+		paire(fin - 2, n);
+	else
+		fin[-1] = static_cast<char>('0' + n);
 	return k;
 }
 
@@ -100,11 +119,11 @@ std::size_t formaterReel(char *dest, float valeur)
 		    (reste == moitie && (centiemes & 1U) != 0))
 			centiemes++;
 	}
-	n += chiffres(dest + n, centiemes / 100);
-	dest[n++] = '.';
-	dest[n++] = static_cast<char>('0' + centiemes / 10 % 10);
-	dest[n++] = static_cast<char>('0' + centiemes % 10);
-	return n;
+	const std::uint32_t unites = centiemes / 100;
+	n += chiffres(dest + n, unites);
+	dest[n] = '.';
+	paire(dest + n + 1, centiemes - unites * 100);
+	return n + 3;
 }
 
 // La place pour besoin octets : ce qui est déjà dans la ligne part d'abord
@@ -117,7 +136,7 @@ static inline void reserver(Ligne *ligne, std::size_t besoin)
 	ligne->n = 0;
 }
 
-void ajouterTexte(Ligne *ligne, const char *texte, std::size_t n)
+void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n)
 {
 	while (n > 0) {
 		reserver(ligne, 1);

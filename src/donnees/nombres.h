@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 // Un nombre, "%d" ou "%.2f", dans dest (NOMBRE_MAX octets au moins, sans
@@ -20,7 +21,18 @@ struct Ligne {
 	char texte[512];
 	std::size_t n;
 };
-void ajouterTexte(Ligne *ligne, const char *texte, std::size_t n);
+// Du texte fixe : d'un bloc s'il tient, sinon par morceaux, la ligne partant
+// chaque fois qu'elle est pleine.
+void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n);
+inline void ajouterTexte(Ligne *ligne, const char *texte, std::size_t n)
+{
+	if (n == 0 || ligne->n + n > sizeof ligne->texte) {
+		ajouterTexteLong(ligne, texte, n);
+		return;
+	}
+	std::memcpy(ligne->texte + ligne->n, texte, n);
+	ligne->n += n;
+}
 void ajouterChamp(Ligne *ligne, std::int32_t valeur);
 void ajouterChamp(Ligne *ligne, float valeur);
 void finirLigne(Ligne *ligne);

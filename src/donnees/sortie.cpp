@@ -108,6 +108,11 @@ void garder(Tampon *t, const char *s, std::size_t n)
 void ecrireOctets(const char *s, std::size_t n)
 {
 	Tampon *t = &sortie;
+	if (t->pret && !t->parLigne && n <= t->taille - t->n) [[likely]] {
+		std::memcpy(t->octets + t->n, s, n);
+		t->n += n;
+		return;
+	}
 	if (n == 0)
 		return;
 	std::size_t place = 0;
@@ -145,11 +150,6 @@ void ecrireOctets(const char *s, std::size_t n)
 		n -= direct;
 	}
 	garder(t, s, n);
-}
-
-void ecrire(const char *texte)
-{
-	ecrireOctets(texte, std::strlen(texte));
 }
 
 void viderSortie()

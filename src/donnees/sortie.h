@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
-// Texte fixe, sans conversion, sur la sortie standard (une chaîne, ou n
-// octets) ou sur les erreurs (en une seule écriture).
-void ecrire(const char *texte);
+// Texte fixe, sans conversion, sur la sortie standard (n octets, ou une
+// chaîne) ou sur les erreurs (en une seule écriture).
 void ecrireOctets(const char *texte, std::size_t n);
+inline void ecrire(const char *texte)
+{
+	ecrireOctets(texte, std::strlen(texte));
+}
 void signaler(const char *texte);
 
 // Ce qui attend dans le tampon de la sortie part : appelée avant chaque
