@@ -38,9 +38,9 @@ void ajouterChamp(Ligne *ligne, float valeur);
 void finirLigne(Ligne *ligne);
 
 // Le champ du modèle pour chaque type de valeur ; aucun autre type n'en a.
-template <typename T> constexpr const char *CHAMP = nullptr;
-template <> constexpr const char *CHAMP<std::int32_t> = "%d";
-template <> constexpr const char *CHAMP<float> = "%.2f";
+template <typename T> inline constexpr const char *CHAMP = nullptr;
+template <> inline constexpr const char *CHAMP<std::int32_t> = "%d";
+template <> inline constexpr const char *CHAMP<float> = "%.2f";
 
 constexpr std::size_t longueur(const char *texte)
 {

@@ -13,7 +13,7 @@
 // vit aussi longtemps que le programme.
 static Flux *clavier()
 {
-	static Flux f = {.fd = STDIN_FILENO,
+	static constinit Flux f = {.fd = STDIN_FILENO,
 	                 .clavier = true,
 	                 .fini = false,
 	                 .debut = 0,
