@@ -10,6 +10,7 @@ set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 dossier=$(cd "$1" && pwd)
+# shellcheck source=/dev/null
 . /etc/os-release
 version=${VERSION_CODENAME:?version de Debian inconnue}
 miroir=$(apt-cache policy | awk -v s="$version/main" '$3 == s { print $2; exit }')

@@ -8,10 +8,11 @@ tests=$(cd "$(dirname "$0")" && pwd)
 programme=$1
 emulateur=${2:-}
 journal=$(mktemp)
-trap 'rm -f "$journal"' EXIT
+liste=$(mktemp)
+trap 'rm -f "$journal" "$liste"' EXIT
 joues=0 reussis=0 echecs=0
 jouer() { # JOUEUR FICHIER
-	python3 "$tests/$1" --emulateur="$emulateur" "$programme" "$2" \
+	python3 "$tests/$1" --emulateur="$emulateur" "$programme" "$2" </dev/null \
 		>"$journal" 2>&1
 	statut=$?
 	joues=$((joues + 1))
@@ -21,12 +22,15 @@ jouer() { # JOUEUR FICHIER
 	*) echo "ÉCHEC : $2"; cat "$journal"; echecs=$((echecs + 1)) ;;
 	esac
 }
-for cas in $(find "$tests/cas" -name '*.cas' | sort); do
+# Une liste dans un fichier, un nom par ligne : un nom peut avoir des blancs.
+find "$tests/cas" -name '*.cas' | sort >"$liste"
+while IFS= read -r cas; do
 	jouer rejouer.py "$cas"
-done
-for seance in $(find "$tests/pas-a-pas" -name '*.seance' | sort); do
+done <"$liste"
+find "$tests/pas-a-pas" -name '*.seance' | sort >"$liste"
+while IFS= read -r seance; do
 	jouer pas_a_pas.py "$seance"
-done
+done <"$liste"
 [ "$echecs" -eq 0 ] || { echo "$echecs échec(s) sur $joues"; exit 1; }
 # Rien de joué, ou tout sauté : rien n'a été vérifié.
 [ "$reussis" -gt 0 ] || { echo "aucun cas réussi sur $joues joués"; exit 1; }

@@ -5,6 +5,7 @@
 # (les règles de césure seraient anglaises). Sans groff, man ou mandoc, le
 # test est sauté (code 77).
 set -euo pipefail
+# shellcheck source=tests/outils.sh
 . "${0%/*}/outils.sh"
 exiger groff:groff-base man:man-db mandoc:mandoc
 echec() { echo "manuel : $*"; exit 1; }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Lu par les tests en shell : exiger OUTIL:PAQUET... sort avec le code 77
 # (test sauté) et le paquet Debian à installer dès qu'un outil manque.
 exiger() {

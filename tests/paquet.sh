@@ -9,6 +9,7 @@
 #    paquet.sh VERSION
 # Sans un des outils, le test est sauté (77) avec le paquet Debian qui manque.
 set -euo pipefail
+# shellcheck source=tests/outils.sh
 . "${0%/*}/outils.sh"
 exiger dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian \
 	reprotest:reprotest faketime:faketime man:man-db blhc:blhc
@@ -38,8 +39,10 @@ journal_durci() { # journal de dpkg-buildpackage
 	local rapport annonces commandes
 	annonces=$(grep -c 'Building CXX object' "$1" || true)
 	commandes=$(grep -c -- ' -c /.*\.c\(pp\|c\)$' "$1" || true)
-	[ "$annonces" -gt 0 ] && [ "$commandes" -eq "$annonces" ] ||
-		{ echo "journal : $commandes lignes de compilation pour $annonces fichiers"; return 1; }
+	if [ "$annonces" -eq 0 ] || [ "$commandes" -ne "$annonces" ]; then
+		echo "journal : $commandes lignes de compilation pour $annonces fichiers"
+		return 1
+	fi
 	rapport=$(blhc --all --ignore-line '\[ *[0-9]+%\] Building .*' "$1" 2>&1) ||
 		{ echo "blhc : $rapport"; return 1; }
 }
@@ -75,7 +78,7 @@ planter avec_depends "sed -i '/^Depends:/d' DEBIAN/control"
 planter lintian_muet 'rm usr/share/man/man1/magasin.1.gz &&
 	sed -i "/magasin\.1\.gz/d" DEBIAN/md5sums'
 # Un exécutable lié sans -z now : lintian ne le signale que par I:.
-planter lintian_muet "g++ -std=c++20 -O2 -I'$source/src' -DHAVE_FOPENCOOKIE \
+planter lintian_muet "g++ -std=c++20 -O2 -I'$source/src' \
 	-ffp-contract=off '$source'/src/*/*.cpp -Wl,-z,relro,-z,lazy -o usr/bin/magasin &&
 	strip usr/bin/magasin && sed -i '/usr\/bin\/magasin/d' DEBIAN/md5sums"
 # Un journal dont une compilation a perdu -fstack-protector-strong.
@@ -126,6 +129,8 @@ python3 "$source/tests/rejouer.py" --jeu "$racine/usr/share/doc/magasin/examples
 # variée passe de 0002 à 0077, plus sévère. Le journal dit le masque de
 # chacune.
 dpkg-source --no-check -x "$tmp/paquets/magasin_$version.dsc" "$tmp/source" >/dev/null
+# Le script de construction est pour le shell de reprotest : pas d'expansion ici.
+# shellcheck disable=SC2016
 (cd "$tmp" && reprotest --store-dir="$tmp/reprotest" \
 	--variations=-all,+build_path,+timezone,+locales,+time,+umask \
 	--vary=locales.locale=fr_FR.UTF-8 \

@@ -92,7 +92,8 @@ static bool lireSigne(Flux *f, int *c)
 // Un signe pris sans chiffre derrière ne convertit rien et n'est pas rendu.
 int lireEntier(Flux *f, std::int32_t *valeur)
 {
-	constexpr std::uint32_t LIMITE = 0x80000000U; // 2^31, la plus grande borne
+	constexpr std::uint32_t LIMITE =
+		0x80000000U; // 2^31, la plus grande borne
 	int c = sauterBlancs(f);
 	if (c == FIN)
 		return FIN;
@@ -108,10 +109,10 @@ int lireEntier(Flux *f, std::int32_t *valeur)
 	} while (chiffre(c));
 	if (moins)
 		*valeur = v >= LIMITE ? std::numeric_limits<std::int32_t>::min()
-		                           : -static_cast<std::int32_t>(v);
+		                      : -static_cast<std::int32_t>(v);
 	else
 		*valeur = v >= LIMITE ? std::numeric_limits<std::int32_t>::max()
-		                          : static_cast<std::int32_t>(v);
+		                      : static_cast<std::int32_t>(v);
 	return LU;
 }
 
@@ -188,13 +189,15 @@ constexpr float PUISSANCES[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
 // opération, donc un seul arrondi), sinon par strtof sur le nombre réduit.
 float convertir(const Mantisse &m, const Exposant &e, bool base16, bool moins)
 {
-	long long total = m.rang * (base16 ? 4 : 1) - (m.collant ? (base16 ? 4 : 1) : 0);
+	long long total =
+		m.rang * (base16 ? 4 : 1) - (m.collant ? (base16 ? 4 : 1) : 0);
 	total += e.vu ? (e.moins ? -e.valeur : e.valeur) : 0;
 	if (!base16 && !m.collant && m.n <= 7 && total >= -10 && total <= 10) {
 		float k = 0;
 		for (int i = 0; i < m.n; i++)
 			k = k * 10 + static_cast<float>(m.chiffres[i] - '0');
-		float v = total >= 0 ? k * PUISSANCES[total] : k / PUISSANCES[-total];
+		float v = total >= 0 ? k * PUISSANCES[total]
+		                     : k / PUISSANCES[-total];
 		return moins ? -v : v;
 	}
 	if (total > EXPOSANT_MAX)

@@ -14,12 +14,12 @@
 static Flux *clavier()
 {
 	static constinit Flux f = {.fd = STDIN_FILENO,
-	                 .clavier = true,
-	                 .fini = false,
-	                 .debut = 0,
-	                 .fin = 0,
-	                 .lire = read,
-	                 .tampon = {}};
+	                           .clavier = true,
+	                           .fini = false,
+	                           .debut = 0,
+	                           .fin = 0,
+	                           .lire = read,
+	                           .tampon = {}};
 	return &f;
 }
 

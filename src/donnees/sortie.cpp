@@ -22,7 +22,7 @@ struct Tampon {
 	char octets[TAMPON_MAX];
 	std::size_t taille; // choisie à la première écriture
 	std::size_t n;
-	bool pret;    // taille et mode choisis
+	bool pret;     // taille et mode choisis
 	bool parLigne; // sortie vers un terminal
 };
 
@@ -140,8 +140,14 @@ void ecrireOctets(const char *s, std::size_t n)
 		preparer(t);
 	else if (!vider(t))
 		return;
-	std::size_t bloc = t->taille;
-	std::size_t direct = n - (bloc >= 128 ? n % bloc : 0);
+	// Les blocs entiers (tout, pour un bloc de moins de 128 octets, comme
+	// la bibliothèque C), comptés sans division : armhf la demanderait à
+	// libgcc.
+	std::size_t reste = 0;
+	if (t->taille >= 128)
+		for (reste = n; reste >= t->taille;)
+			reste -= t->taille;
+	std::size_t direct = n - reste;
 	if (direct > 0) {
 		std::size_t fait = ecrireFd(STDOUT_FILENO, s, direct);
 		if (fait < direct)

@@ -3,16 +3,16 @@
 // rompus), résultat, bits et reste, sur toutes les chaînes d'au plus N
 // caractères d'un alphabet qui a chaque classe de caractère, et sur des
 // chaînes d'octets tirées au hasard, coupées en lectures à des positions
-// tirées elles aussi.
+// tirées elles aussi, et autour des bornes des entiers.
 //   comparer-lecture [--longueur N] [--aleatoires K] [--graine G] [--fils F]
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -34,7 +34,8 @@ void comparer(const char *texte, std::size_t n, const std::size_t *coupes,
 {
 	for (Sorte sorte : {ENTIER, REEL}) {
 		Lecture a = lireParLaBibliotheque(sorte, texte, n);
-		Lecture b = lireParLeProgramme(sorte, texte, n, coupes, ncoupes);
+		Lecture b =
+			lireParLeProgramme(sorte, texte, n, coupes, ncoupes);
 		if (memes(a, b))
 			continue;
 		differences++;
@@ -43,11 +44,12 @@ void comparer(const char *texte, std::size_t n, const std::size_t *coupes,
 			montrer(vu, texte, n);
 			montrer(ra, a.reste, a.nreste);
 			montrer(rb, b.reste, b.nreste);
-			std::printf("%s « %s » : fscanf %d %08x « %s », programme "
-			            "%d %08x « %s »\n",
-			            sorte == ENTIER ? "%lld" : "%f", vu,
-			            a.resultat, static_cast<unsigned>(a.bits), ra,
-			            b.resultat, static_cast<unsigned>(b.bits), rb);
+			std::printf(
+				"%s « %s » : fscanf %d %08x « %s », programme "
+				"%d %08x « %s »\n",
+				sorte == ENTIER ? "%lld" : "%f", vu, a.resultat,
+				static_cast<unsigned>(a.bits), ra, b.resultat,
+				static_cast<unsigned>(b.bits), rb);
 		}
 	}
 }
@@ -82,18 +84,45 @@ void auHasard(long combien, unsigned graine)
 		for (std::size_t i = 0; i < n; i++) {
 			// Une fois sur deux un octet de l'alphabet, sinon
 			// n'importe lequel.
-			texte[i] = tirage() % 2 != 0
-			                   ? ALPHABET[tirage() % TAILLE_ALPHABET]
-			                   : static_cast<char>(tirage());
+			texte[i] =
+				tirage() % 2 != 0
+					? ALPHABET[tirage() % TAILLE_ALPHABET]
+					: static_cast<char>(tirage());
 		}
 		std::size_t nc = tirage() % 4;
 		for (std::size_t i = 0; i < nc; i++)
 			coupes[i] = tirage() % (n + 1);
 		for (std::size_t i = 1; i < nc; i++)
-			for (std::size_t j = i; j > 0 && coupes[j - 1] > coupes[j]; j--)
+			for (std::size_t j = i;
+			     j > 0 && coupes[j - 1] > coupes[j]; j--)
 				std::swap(coupes[j - 1], coupes[j]);
 		comparer(texte, n, coupes, nc);
 	}
+}
+
+// Autour des bornes, que le hasard ne tire presque jamais : ±2^31 et ±2^32 à
+// quelques unités près, les puissances de dix et leurs voisins, en entier et
+// en réel, chacun coupé à chaque position.
+void bornes()
+{
+	// Le plus grand entier de 64 bits moins 3 : ce qui suit dépasse encore.
+	const long long centres[] = {2147483648LL, 4294967296LL,
+	                             9223372036854775804LL};
+	char texte[40];
+	auto jouer = [&](const char *format, long long v) {
+		int n = std::snprintf(texte, sizeof texte, format, v);
+		for (std::size_t c = 0; c <= static_cast<std::size_t>(n); c++)
+			comparer(texte, static_cast<std::size_t>(n), &c, 1);
+	};
+	for (long long centre : centres)
+		for (long long k = -3; k <= 3; k++)
+			for (const char *format : {"%lld", "-%lld", "+%lld;"})
+				jouer(format, centre + k);
+	for (long long p = 1; p < 1000000000000000000LL; p *= 10)
+		for (long long k = -1; k <= 1; k++)
+			for (const char *format : {"%lld", "-%lld", "%lld.5e-3",
+			                           "0x%llx", "%llde+2"})
+				jouer(format, p + k);
 }
 
 unsigned coeurs()
@@ -137,6 +166,7 @@ int main(int argc, char **argv)
 		});
 	for (auto &t : travail)
 		t.join();
+	bornes();
 	std::chrono::duration<double> duree =
 		std::chrono::steady_clock::now() - debut;
 	std::printf("chaînes d'au plus %zu caractères sur %zu, %ld au hasard "

@@ -63,8 +63,20 @@ const Forme FORMES[] = {
 	{ENTIER, "-2147483649", 0, LU, 0x80000000, "", 0},
 	{ENTIER, "4294967297", 0, LU, 0x7fffffff, "", 0},
 	{ENTIER, "-99999999999999999999999;", 0, LU, 0x80000000, ";", 0},
-	{ENTIER, "\xa0" "5", 0, RIEN, 0, "\xa0" "5", 0},
-	{ENTIER, "\x85" "5", 0, RIEN, 0, "\x85" "5", 0},
+	{ENTIER,
+         "\xa0"
+         "5",
+         0, RIEN, 0,
+         "\xa0"
+         "5",
+         0},
+	{ENTIER,
+         "\x85"
+         "5",
+         0, RIEN, 0,
+         "\x85"
+         "5",
+         0},
 	{ENTIER, "\0 5", 3, RIEN, 0, "\0 5", 3},
 	// Réels décimaux.
 	{REEL, "", 0, FIN, 0, "", 0},
@@ -100,8 +112,20 @@ const Forme FORMES[] = {
 	{REEL, "+", 0, RIEN, 0, "", 0},
 	{REEL, "- 1", 0, RIEN, 0, " 1", 0},
 	{REEL, "+-1", 0, RIEN, 0, "-1", 0},
-	{REEL, "\xa0" "1", 0, RIEN, 0, "\xa0" "1", 0},
-	{REEL, "\0" "1", 2, RIEN, 0, "\0" "1", 2},
+	{REEL,
+         "\xa0"
+         "1",
+         0, RIEN, 0,
+         "\xa0"
+         "1",
+         0},
+	{REEL,
+         "\0"
+         "1",
+         2, RIEN, 0,
+         "\0"
+         "1",
+         2},
 	// Hexadécimaux et leurs formes pendantes.
 	{REEL, "0x", 0, RIEN, 0, "", 0},
 	{REEL, "0xg", 0, RIEN, 0, "g", 0},
@@ -138,21 +162,34 @@ const Forme FORMES[] = {
 void formesLongues(Forme *f)
 {
 	f[0] = {REEL, repeter(0, "0.", "0", 10000, "1"), 0, LU, 0, "", 0};
-	f[1] = {REEL, repeter(1, "", "0", 10000, "1.5 "), 0, LU, 0x3fc00000,
-	        " ", 0};
-	f[2] = {REEL, repeter(2, "1", "0", 10000, ""), 0, LU, 0x7f800000, "", 0};
+	f[1] = {REEL,       repeter(1, "", "0", 10000, "1.5 "),
+	        0,          LU,
+	        0x3fc00000, " ",
+	        0};
+	f[2] = {REEL, repeter(2, "1", "0", 10000, ""), 0, LU, 0x7f800000, "",
+	        0};
 	// 2^24 + 1 est à égale distance de deux float : le pair l'emporte,
 	// sauf si un chiffre non nul suit, même très loin.
-	f[3] = {REEL, repeter(3, "16777217.", "0", 300, ""), 0, LU, 0x4b800000,
-	        "", 0};
-	f[4] = {REEL, repeter(4, "16777217.", "0", 300, "1"), 0, LU,
-	        0x4b800001, "", 0};
-	f[5] = {REEL, repeter(5, "0x1000001.", "0", 100, "1p0"), 0, LU,
-	        0x4b800001, "", 0};
-	f[6] = {REEL, repeter(6, "0x1", "0", 100, "p-400"), 0, LU, 0x3f800000,
-	        "", 0};
-	f[7] = {ENTIER, repeter(7, "-", "0", 10000, "12x"), 0, LU,
-	        0xfffffff4, "x", 0};
+	f[3] = {REEL,       repeter(3, "16777217.", "0", 300, ""),
+	        0,          LU,
+	        0x4b800000, "",
+	        0};
+	f[4] = {REEL,       repeter(4, "16777217.", "0", 300, "1"),
+	        0,          LU,
+	        0x4b800001, "",
+	        0};
+	f[5] = {REEL,       repeter(5, "0x1000001.", "0", 100, "1p0"),
+	        0,          LU,
+	        0x4b800001, "",
+	        0};
+	f[6] = {REEL,       repeter(6, "0x1", "0", 100, "p-400"),
+	        0,          LU,
+	        0x3f800000, "",
+	        0};
+	f[7] = {ENTIER,     repeter(7, "-", "0", 10000, "12x"),
+	        0,          LU,
+	        0xfffffff4, "x",
+	        0};
 }
 
 std::uint32_t attendus(std::uint64_t bits)

@@ -54,7 +54,8 @@ Lecture lireParLeProgramme(Sorte sorte, const char *texte, std::size_t n,
 		if (l.resultat == LU)
 			l.bits = std::bit_cast<std::uint32_t>(v);
 	}
-	// Le reste : ce que le tampon garde, puis ce que la source n'a pas servi.
+	// Le reste : ce que le tampon garde, puis ce que la source n'a pas
+	// servi.
 	std::size_t dans = flux.fin - flux.debut;
 	std::memcpy(l.reste, flux.tampon + flux.debut, dans);
 	std::memcpy(l.reste + dans, texte + source.pos, n - source.pos);
@@ -81,7 +82,7 @@ static bool caracterePerdu(const char *lu, std::size_t n)
 		i++;
 	if (i == n)
 		return false;
-	const char *mot = minuscule(lu[i]) == 'i' ? "infinity"
+	const char *mot = minuscule(lu[i]) == 'i'   ? "infinity"
 	                  : minuscule(lu[i]) == 'n' ? "nan"
 	                                            : nullptr;
 	if (mot == nullptr)
@@ -100,7 +101,8 @@ struct Memoire {
 };
 thread_local Memoire memoire;
 
-static ssize_t lireMemoire(void * /* cookie */, char *tampon, std::size_t taille)
+static ssize_t lireMemoire(void * /* cookie */, char *tampon,
+                           std::size_t taille)
 {
 	Memoire &m = memoire;
 	std::size_t k = m.n - m.pos < taille ? m.n - m.pos : taille;
@@ -111,9 +113,10 @@ static ssize_t lireMemoire(void * /* cookie */, char *tampon, std::size_t taille
 
 Lecture lireParLaBibliotheque(Sorte sorte, const char *texte, std::size_t n)
 {
-	static const cookie_io_functions_t FONCTIONS = {
-		.read = lireMemoire, .write = nullptr, .seek = nullptr,
-		.close = nullptr};
+	static const cookie_io_functions_t FONCTIONS = {.read = lireMemoire,
+	                                                .write = nullptr,
+	                                                .seek = nullptr,
+	                                                .close = nullptr};
 	thread_local std::FILE *f = fopencookie(nullptr, "r", FONCTIONS);
 	memoire = {texte, n, 0};
 	std::clearerr(f);
@@ -123,9 +126,9 @@ Lecture lireParLaBibliotheque(Sorte sorte, const char *texte, std::size_t n)
 		l.resultat = std::fscanf(f, "%lld", &v);
 		if (l.resultat == 1)
 			l.bits = static_cast<std::uint32_t>(
-				v < INT32_MIN ? INT32_MIN
+				v < INT32_MIN   ? INT32_MIN
 				: v > INT32_MAX ? INT32_MAX
-				                : static_cast<std::int32_t>(v));
+						: static_cast<std::int32_t>(v));
 	} else {
 		float v = 0;
 		l.resultat = std::fscanf(f, "%f", &v);
