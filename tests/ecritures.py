@@ -30,14 +30,15 @@ import fuzz  # noqa: E402
 import rejouer  # noqa: E402
 
 DELAI = 60
-APPEL = re.compile(r"^(write|dup|close)\((\d+)(?:, .*, (\d+))?\) += (-?\d+)", re.M)
-EXECVE = re.compile(r'^execve\("([^"]*)"', re.M)
+APPEL = re.compile(r"^[\d.]+ (write|dup|close)\((\d+)(?:, .*, (\d+))?\) += (-?\d+)", re.M)
+EXECVE = re.compile(r'^([\d.]+) execve\("([^"]*)"', re.M)
 
 
 def strace(trace):
     """strace, un fichier trace.PID par processus (sans lignes
-    interrompues par un autre processus)."""
-    return ["strace", "-ff", "-qq", "-s", "0", "-o", trace,
+    interrompues par un autre processus), chaque appel daté : les processus
+    se rangent par l'heure de leur execve (les numéros reviennent à zéro)."""
+    return ["strace", "-ff", "-ttt", "-qq", "-s", "0", "-o", trace,
             "-e", "trace=write,execve,dup,close", "-e", "signal=none"]
 
 
@@ -48,13 +49,14 @@ def ecritures(trace, programme):
     écrit par une copie des erreurs quand elles sont un terminal."""
     resultat = []
     dossier, prefixe = os.path.split(trace)
-    fichiers = [n for n in os.listdir(dossier) if n.startswith(prefixe + ".")]
-    for nom in sorted(fichiers, key=lambda n: int(n.rsplit(".", 1)[1])):
+    for nom in [n for n in os.listdir(dossier) if n.startswith(prefixe + ".")]:
         chemin = os.path.join(dossier, nom)
         with open(chemin) as f:
             texte = f.read()
         os.unlink(chemin)
-        if not any(os.path.realpath(c) == os.path.realpath(programme) for c in EXECVE.findall(texte)):
+        lances = [float(t) for t, c in EXECVE.findall(texte)
+                  if os.path.realpath(c) == os.path.realpath(programme)]
+        if not lances:
             continue
         fds, suite = {1: 1, 2: 2}, []
         for appel, fd, taille, rendu in APPEL.findall(texte):
@@ -65,8 +67,8 @@ def ecritures(trace, programme):
                 fds.pop(fd, None)
             elif appel == "write" and fd in fds:
                 suite.append((fds[fd], int(taille), rendu))
-        resultat.append(suite)
-    return resultat
+        resultat.append((lances[0], suite))
+    return [suite for _, suite in sorted(resultat)]
 
 
 def lancer(programme, dossier, entree, lancements, mode):
