@@ -18,7 +18,7 @@ for arch; do
 	[ -f "$dossier/CMakeCache.txt" ] ||
 		chaine=(--toolchain cmake/croise.cmake -DMAGASIN_CIBLE="$arch")
 	if cmake -S . -B "$dossier" "${chaine[@]}" -DCMAKE_BUILD_TYPE=Release \
-		-DMAGASIN_TEST_PAQUET=OFF >/dev/null &&
+		>/dev/null &&
 		cmake --build "$dossier" -j "$travaux" >/dev/null &&
 		ctest --test-dir "$dossier" -j "$travaux" --output-on-failure \
 			--no-tests=error; then

@@ -19,8 +19,8 @@ import subprocess
 import sys
 import tempfile
 
-from pas_a_pas import DELAI, Echec, Indisponible, Suivi, lire_disponible, verifier_proc
-from rejouer import ICI, SAUTE, arguments, commande, comparer
+from commun import (DELAI, ICI, Echec, Indisponible, Suivi, arguments, commande, comparer,
+                    lire_disponible, sauter, verifier_proc)
 
 RACINE = os.path.dirname(ICI)
 
@@ -36,7 +36,7 @@ def jouer(programme, lignes):
         p = subprocess.Popen(programme, cwd=dossier, stdin=esclave, stdout=esclave,
                              stderr=esclave, start_new_session=True)
         os.set_blocking(maitre, False)
-        suivi = Suivi(p, esclave, lambda: recu.append(lire_disponible(maitre)), maitre)
+        suivi = Suivi(p, programme, esclave, lambda: recu.append(lire_disponible(maitre)), maitre)
         try:
             verifier_proc(p)
         except Indisponible:
@@ -72,16 +72,14 @@ def main(programme, document):
     try:
         os.close(os.openpty()[0])
     except OSError as e:
-        print(f"pas de pseudo-terminal ici ({e}) : test sauté")
-        return SAUTE
+        return sauter(f"pas de pseudo-terminal ici ({e})")
     ok = True
     for saisies, bloc in seances:
         lignes = [s.strip() for s in saisies.split("|")]
         try:
             obtenu = jouer(programme, lignes)
         except Indisponible as e:
-            print(f"{e} : test sauté")
-            return SAUTE
+            return sauter(str(e))
         ok &= comparer(f"séance « {saisies} »", bloc.encode(), obtenu.encode())
     return 0 if ok else 1
 

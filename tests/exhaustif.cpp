@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "donnees/nombres.h"
 #include "donnees/tables.h"
 
@@ -53,11 +55,18 @@ std::uint64_t comparerTranche(bool reels, std::uint64_t debut,
 	return differences;
 }
 
-std::uint64_t comparerTout(bool reels)
+// Les cœurs que le programme a le droit d'utiliser (taskset les restreint),
+// pas ceux de la machine.
+unsigned coeursPermis()
 {
-	const unsigned coeurs = std::thread::hardware_concurrency() > 0
-	                                ? std::thread::hardware_concurrency()
-	                                : 1;
+	cpu_set_t ensemble;
+	if (sched_getaffinity(0, sizeof ensemble, &ensemble) != 0)
+		return 1;
+	return static_cast<unsigned>(CPU_COUNT(&ensemble));
+}
+
+std::uint64_t comparerTout(bool reels, unsigned coeurs)
+{
 	const std::uint64_t total = std::uint64_t{1} << 32;
 	// Des tranches petites devant le total : les cœurs finissent ensemble,
 	// les grands exposants étant plus longs à écrire.
@@ -87,9 +96,10 @@ std::uint64_t comparerTout(bool reels)
 int main()
 {
 	bool juste = true;
+	const unsigned coeurs = coeursPermis();
 	for (bool reels : {true, false}) {
 		auto debut = std::chrono::steady_clock::now();
-		std::uint64_t d = comparerTout(reels);
+		std::uint64_t d = comparerTout(reels, coeurs);
 		std::chrono::duration<double> duree =
 			std::chrono::steady_clock::now() - debut;
 		(void)std::printf(
@@ -97,7 +107,7 @@ int main()
 			"%.0f s sur %u cœurs\n",
 			reels ? "%.2f" : "%d",
 			static_cast<unsigned long long>(d), duree.count(),
-			std::thread::hardware_concurrency());
+			coeurs);
 		juste = juste && d == 0;
 	}
 	return juste ? 0 : 1;

@@ -1,12 +1,25 @@
 #!/bin/sh
 # Chaque cas de bout en bout et chaque séance pas à pas, joués sur PROGRAMME
 # (sous COMMANDE, un émulateur, s'il est donné). Un cas sauté (code 77, une
-# locale absente) le dit ; sans aucun cas réussi, c'est un échec.
-#    jouer-tout.sh PROGRAMME [COMMANDE]
+# locale absente) le dit ; sans aucun cas réussi, c'est un échec. Avec
+# -a ARBRE, les cas sont ceux de ARBRE/cas et ARBRE/pas-a-pas (les essais du
+# script lui-même) ; un arbre sans ces dossiers est une erreur.
+#    jouer-tout.sh [-a ARBRE] PROGRAMME [COMMANDE]
 set -u
 tests=$(cd "$(dirname "$0")" && pwd)
+arbre=$tests
+while getopts a: option; do
+	case $option in
+	a) arbre=$OPTARG ;;
+	*) exit 2 ;;
+	esac
+done
+shift $((OPTIND - 1))
 programme=$1
 emulateur=${2:-}
+for dossier in "$arbre/cas" "$arbre/pas-a-pas"; do
+	[ -d "$dossier" ] || { echo "pas de dossier $dossier"; exit 1; }
+done
 journal=$(mktemp)
 liste=$(mktemp)
 trap 'rm -f "$journal" "$liste"' EXIT
@@ -23,11 +36,11 @@ jouer() { # JOUEUR FICHIER
 	esac
 }
 # Une liste dans un fichier, un nom par ligne : un nom peut avoir des blancs.
-find "$tests/cas" -name '*.cas' | sort >"$liste"
+find "$arbre/cas" -name '*.cas' | sort >"$liste"
 while IFS= read -r cas; do
 	jouer rejouer.py "$cas"
 done <"$liste"
-find "$tests/pas-a-pas" -name '*.seance' | sort >"$liste"
+find "$arbre/pas-a-pas" -name '*.seance' | sort >"$liste"
 while IFS= read -r seance; do
 	jouer pas_a_pas.py "$seance"
 done <"$liste"

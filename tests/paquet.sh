@@ -6,15 +6,16 @@
 # par le masque (022 et 077), le chemin, le fuseau, la locale et l'heure
 # donnent des .deb identiques (reprotest). Chaque vérification est d'abord
 # essayée sur un paquet où sa faute est plantée, et doit l'y voir.
-#    paquet.sh VERSION
+# Hors de la suite de CMake, qu'il construirait lui-même ; .ci/run le lance.
+#    tests/paquet.sh
 # Sans un des outils, le test est sauté (77) avec le paquet Debian qui manque.
 set -euo pipefail
 # shellcheck source=tests/outils.sh
 . "${0%/*}/outils.sh"
 exiger dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian \
 	reprotest:reprotest faketime:faketime man:man-db blhc:blhc
-version=$1
 source=$(cd "$(dirname "$0")/.." && pwd)
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 echec() { echo "paquet : $*" >&2; exit 1; }
@@ -29,22 +30,23 @@ lintian_muet() { # .changes ou .deb
 	! grep -E '^[EWI]: .* hardening-' <<<"$rapport" ||
 		{ echo "lintian : durcissement incomplet"; return 1; }
 }
-# blhc lit les lignes de compilation et d'édition de liens du journal : il
-# faut chaque drapeau de durcissement de dpkg-buildflags. Les annonces de
-# CMake (« [ 21%] Building ... ») d'une construction parallèle ne sont pas
-# toujours suivies de leur commande : blhc les prendrait pour une
-# construction muette ; celle-ci se voit à ce que chaque annonce n'a pas sa
-# ligne de compilation.
+# blhc lit les lignes de compilation et d'édition de liens du journal, sans
+# rien ignorer : il faut chaque drapeau de durcissement de dpkg-buildflags
+# (debian/rules coupe les annonces de CMake, « [ 21%] Building ... », que
+# blhc prendrait pour une construction muette quand, en parallèle, leur
+# commande vient plus loin). Une construction muette (make -s) se voit à ce
+# qu'un objet archivé ou lié n'a pas sa ligne de compilation.
 journal_durci() { # journal de dpkg-buildpackage
-	local rapport annonces commandes
-	annonces=$(grep -c 'Building CXX object' "$1" || true)
-	commandes=$(grep -c -- ' -c /.*\.c\(pp\|c\)$' "$1" || true)
-	if [ "$annonces" -eq 0 ] || [ "$commandes" -ne "$annonces" ]; then
-		echo "journal : $commandes lignes de compilation pour $annonces fichiers"
+	local rapport lies compiles manquants
+	lies=$(grep -v -- ' -c /' "$1" | grep -oE '[^ ]+\.cpp\.o\b' | sort -u || true)
+	compiles=$(grep -- ' -c /' "$1" | grep -oE -- '-o [^ ]+\.cpp\.o\b' |
+		cut -c4- | sort -u || true)
+	manquants=$(comm -23 <(echo "$lies") <(echo "$compiles"))
+	if [ -z "$lies" ] || [ -n "$manquants" ]; then
+		echo "journal : objets sans ligne de compilation : ${manquants:-aucun objet lié}"
 		return 1
 	fi
-	rapport=$(blhc --all --ignore-line '\[ *[0-9]+%\] Building .*' "$1" 2>&1) ||
-		{ echo "blhc : $rapport"; return 1; }
+	rapport=$(blhc --all "$1" 2>&1) || { echo "blhc : $rapport"; return 1; }
 }
 avec_depends() {
 	dpkg-deb -f "$1" Depends | grep -q '^libc6 ' ||
@@ -77,10 +79,13 @@ planter dossiers_0755 'chmod 700 usr/share/doc/magasin/examples'
 planter avec_depends "sed -i '/^Depends:/d' DEBIAN/control"
 planter lintian_muet 'rm usr/share/man/man1/magasin.1.gz &&
 	sed -i "/magasin\.1\.gz/d" DEBIAN/md5sums'
-# Un exécutable lié sans -z now : lintian ne le signale que par I:.
-planter lintian_muet "g++ -std=c++20 -O2 -I'$source/src' \
-	-ffp-contract=off '$source'/src/*/*.cpp -Wl,-z,relro,-z,lazy -o usr/bin/magasin &&
-	strip usr/bin/magasin && sed -i '/usr\/bin\/magasin/d' DEBIAN/md5sums"
+# Un exécutable lié sans -z now, seule faute du paquet (sa somme MD5 mise à
+# jour) : lintian ne le signale que par I:.
+planter lintian_muet "g++ -std=c++20 -O2 -I'$source/src' -ffp-contract=off \
+	-fno-exceptions -fstack-protector-strong -D_FORTIFY_SOURCE=2 '$source'/src/*/*.cpp \
+	-Wl,--as-needed,-z,relro,-z,lazy -o usr/bin/magasin &&
+	strip --remove-section=.comment --remove-section=.note usr/bin/magasin &&
+	sed -i \"s|^[0-9a-f]*  usr/bin/magasin\$|\$(md5sum usr/bin/magasin)|\" DEBIAN/md5sums"
 # Un journal dont une compilation a perdu -fstack-protector-strong.
 sed '0,/-fstack-protector-strong/s/-fstack-protector-strong//' \
 	"$tmp/construction.log" >"$tmp/journal-plante.log"

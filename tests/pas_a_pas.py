@@ -15,29 +15,18 @@ morceaux de 1 à 12 octets (deux tirages fixes) ; entre deux morceaux, ce qui
 est visible doit prolonger l'attente précédente sans dépasser la suivante.
 """
 import argparse
-import fcntl
 import os
-import platform
 import random
 import re
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import time
 
-from rejouer import (ICI, SAUTE, arguments, commande, comparer, developper, instantane,
-                     lire_sections, preparer)
+from commun import (DELAI, Echec, Indisponible, Suivi, arguments, commande, comparer,
+                    developper, instantane, lire_disponible, lire_sections, preparer, sauter,
+                    verifier_proc, ICI)
 
-DELAI = 60  # secondes : au-delà, le programme est tenu pour bloqué
 FERMER = "␄".encode()
-# Numéro de l'appel système read, tel que /proc/PID/syscall le montre.
-READ = {"x86_64": "0", "aarch64": "63"}
-
-
-class Echec(Exception):
-    pass
 
 
 def etapes(seance):
@@ -50,115 +39,6 @@ def etapes(seance):
     return list(zip(sorties, saisies + [None]))
 
 
-class Indisponible(Exception):
-    """Le système ne dit pas où en est le programme : séance sautée."""
-
-
-def lire_proc(p, nom):
-    """/proc/PID/NOM du programme, ou None s'il vient de finir."""
-    try:
-        with open(f"/proc/{p.pid}/{nom}") as f:
-            return f.read()
-    except OSError as e:
-        if p.poll() is not None:
-            return None
-        raise Indisponible(f"/proc/PID/{nom} illisible ({e.strerror})")
-
-
-def en_lecture(p):
-    """Vrai si le programme dort dans read(0, ...) (faux s'il tourne, fait
-    autre chose ou a fini)."""
-    champs = (lire_proc(p, "syscall") or "").split()
-    return len(champs) > 1 and champs[0] == READ[platform.machine()] and champs[1] == "0x0"
-
-
-def octets_lus(p):
-    """Octets que le programme a lus jusqu'ici, tous fichiers confondus
-    (rchar de /proc/PID/io), ou None s'il a fini."""
-    io = lire_proc(p, "io")
-    if io is None:
-        return None
-    return int(re.search(r"^rchar: (\d+)$", io, re.M).group(1))
-
-
-def en_attente(fd):
-    """Octets écrits vers le programme (tube ou pseudo-terminal) et pas
-    encore lus par lui."""
-    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
-
-
-def lire_disponible(fd):
-    """Ce que le programme a écrit et qui reste à lire sur fd, non bloquant.
-    Un pseudo-terminal dont l'autre bout est fermé répond par EIO."""
-    recu = b""
-    while True:
-        try:
-            bloc = os.read(fd, 65536)
-        except OSError:
-            return recu
-        if not bloc:
-            return recu
-        recu += bloc
-
-
-class Suivi:
-    """Ce que le programme a lu de ce qu'on lui écrit. Il attend quand il
-    dort dans read(0) après avoir lu tout ce qu'on lui a écrit depuis sa
-    dernière attente : un programme encore endormi dans l'ancien read, des
-    octets encore en route vers lui (pseudo-terminal), ne passent pas pour
-    une attente. rchar est relevé avant et après l'appel système, et doit
-    n'avoir pas bougé : le read où il dort a commencé après toutes les
-    lectures comptées, donc après ces octets, et rchar est exact pour
-    l'attente suivante (des fichiers lus entre deux relevés le fausseraient)."""
-
-    def __init__(self, p, entree, relever, ecriture=None):
-        """entree : où se voit ce qui reste à lire (le tube, ou l'esclave
-        d'un pseudo-terminal) ; ecriture : où l'on écrit, entree par défaut
-        (le maître d'un pseudo-terminal)."""
-        self.p, self.entree, self.relever = p, entree, relever
-        self.ecriture = entree if ecriture is None else ecriture
-        self.lus = 0  # rchar à la dernière attente constatée
-        self.ecrits = 0  # octets écrits depuis
-
-    def ecrire(self, octets):
-        os.write(self.ecriture, octets)
-        self.ecrits += len(octets)
-
-    def fermer(self):
-        os.close(self.entree)
-        self.entree = None
-
-    def attendre(self):
-        """Jusqu'à ce que le programme attende l'entrée (vrai) ou se termine
-        (faux) ; relever() recueille sa sortie en chemin. Sans entrée (fermée),
-        seule la fin compte. Le délai ne sert qu'à ne pas rester pris pour
-        toujours derrière un programme bloqué ailleurs."""
-        fin = time.monotonic() + DELAI
-        while time.monotonic() < fin:
-            self.relever()
-            if self.p.poll() is not None:
-                self.relever()
-                return False
-            if self.entree is not None:
-                lus = octets_lus(self.p)
-                if (lus is not None and lus >= self.lus + self.ecrits
-                        and en_lecture(self.p) and en_attente(self.entree) == 0
-                        and octets_lus(self.p) == lus):
-                    self.lus, self.ecrits = lus, 0
-                    self.relever()
-                    return True
-            time.sleep(0.002)
-        raise Echec(f"ni attente ni fin au bout de {DELAI} s")
-
-
-def verifier_proc(p):
-    """Indisponible si /proc ne dit pas où en est le programme p."""
-    if platform.machine() not in READ:
-        raise Indisponible(f"numéro de read inconnu pour {platform.machine()}")
-    lire_proc(p, "syscall")
-    lire_proc(p, "io")
-
-
 class Programme:
     def __init__(self, commande, dossier):
         lecture, entree = os.pipe()
@@ -169,7 +49,7 @@ class Programme:
         os.close(ecriture)
         os.set_blocking(self.sortie, False)
         self.recu = b""
-        self.suivi = Suivi(self.p, entree, self.relever)
+        self.suivi = Suivi(self.p, commande, entree, self.relever)
 
     def relever(self):
         self.recu += lire_disponible(self.sortie)
@@ -267,8 +147,7 @@ def main(programme, chemin):
             try:
                 jouer(programme, dossier, pas, tirage)
             except Indisponible as e:
-                print(f"{e} : séance sautée")
-                return SAUTE
+                return sauter(str(e))
             except Echec as e:
                 maniere = "saisies entières" if tirage is None else "saisies en morceaux"
                 print(f"échec ({maniere}) : {e}")

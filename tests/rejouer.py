@@ -1,33 +1,10 @@
 #!/usr/bin/env python3
 """Rejoue un cas de bout en bout : fichiers de données, octets tapés, puis
-sortie standard, erreurs et statut attendus, comparés octet par octet.
+sortie standard, erreurs et statut attendus, comparés octet par octet. Le
+format des cas est décrit dans doc/developpement.md (« Ajouter un cas de
+bout en bout »).
 
-Un cas est un fichier .cas fait de sections « --- nom » :
-  entree, sortie, erreurs (vide si absente), statut (0 si absente),
-  articles.txt et client.txt (fichier absent si ni la section ni le jeu ne
-  le fournit).
-Plusieurs sections « --- entree NOM » font une table : chaque entrée est
-jouée à part, sur les mêmes fichiers, et doit donner la même sortie, les
-mêmes erreurs et le même statut.
-Avant les sections, des lignes d'en-tête facultatives :
-  jeu: NOM        copie tests/jeux/NOM/* dans donnee/ (une section l'emporte)
-  env: VAR=VAL    ajoute une variable d'environnement
-  locale: NOM     lance sous LC_ALL=NOM ; le cas est sauté (code 77) si la
-                  locale manque ou n'a pas la virgule pour séparateur décimal
-  lancements: N   l'entrée est un fichier, et N programmes le lisent l'un
-                  après l'autre sur le même descripteur, comme
-                  « { magasin; magasin; } < fichier » ; sortie et erreurs
-                  attendues sont celles des N à la suite, chaque statut est
-                  comparé à celui attendu
-  ecritures: N    les lancements font en tout N appels write(2) sur la sortie
-                  et les erreurs (strace) : la sortie ne part qu'à chaque
-                  attente et tampon plein ; sans strace qui marche, le cas
-                  est joué puis dit sauté
-Une section dont le nom est suivi de « sans-fin » perd son dernier saut de
-ligne ; « --- sortie fin » n'attend que la fin de la sortie, pour une session
-dont le début, long, est montré par d'autres cas. Dans sortie et erreurs,
-{{NOM}} est remplacé par la section NOM de tests/ecrans.txt, où un écran peut
-en citer un autre.
+    rejouer.py [--emulateur COMMANDE] [--jeu DOSSIER] PROGRAMME CAS
 
 Avec --jeu DOSSIER, les fichiers de DOSSIER remplacent le jeu du cas : ainsi
 les données d'exemple d'un paquet installé. Avec --emulateur COMMANDE (par
@@ -36,159 +13,14 @@ pour une autre architecture, est lancé sous cette commande ; tous les joueurs
 prennent cette option.
 """
 import argparse
-import difflib
-import locale
 import os
-import re
-import shlex
-import shutil
 import subprocess
 import sys
 import tempfile
 
-ICI = os.path.dirname(os.path.abspath(__file__))
-DELAI = 10  # secondes ; au-delà, le programme est tenu pour bloqué
-FICHIERS = ("articles.txt", "client.txt")
-
-
-DRAPEAUX = {"sans-fin", "fin"}
-
-
-def lire_sections(chemin):
-    """En-têtes, sections et drapeaux, en octets exacts. Une section suivie
-    d'un mot autre qu'un drapeau est rangée sous « nom mot »."""
-    with open(chemin, "rb") as f:
-        texte = f.read()
-    entetes, sections, drapeaux = {}, {}, {}
-    morceaux = re.split(rb"^--- (.+)\n", texte, flags=re.M)
-    for ligne in morceaux[0].decode().splitlines():
-        if ligne.strip() and not ligne.startswith("#"):
-            cle, _, valeur = ligne.partition(":")
-            entetes.setdefault(cle.strip(), []).append(valeur.strip())
-    for i in range(1, len(morceaux), 2):
-        mots = morceaux[i].decode().split()
-        nom = " ".join([mots[0]] + [m for m in mots[1:] if m not in DRAPEAUX])
-        contenu = morceaux[i + 1]
-        if "sans-fin" in mots[1:]:
-            if not contenu.endswith(b"\n"):
-                raise SystemExit(f"{chemin}: section {nom} sans fin de ligne à retirer")
-            contenu = contenu[:-1]
-        if nom in sections:
-            raise SystemExit(f"{chemin}: section {nom} en double")
-        sections[nom] = contenu
-        drapeaux[nom] = set(mots[1:]) & DRAPEAUX
-    return entetes, sections, drapeaux
-
-
-def developper(contenu, ecrans, profondeur=0):
-    def remplacer(m):
-        nom = m.group(1).decode()
-        if nom not in ecrans:
-            raise SystemExit(f"écran inconnu : {nom}")
-        if profondeur > 8:
-            raise SystemExit(f"écran qui se cite lui-même : {nom}")
-        return developper(ecrans[nom], ecrans, profondeur + 1)
-    return re.sub(rb"\{\{([A-Z_0-9]+)\}\}", remplacer, contenu)
-
-
-def visible(octets):
-    """Lignes lisibles pour le diff : tabulations et fin de ligne montrées."""
-    lignes = octets.decode("utf-8", "backslashreplace").split("\n")
-    rendu = [l.replace("\t", "\\t") + "⏎" for l in lignes[:-1]]
-    if lignes[-1]:
-        rendu.append(lignes[-1] + "  (sans fin de ligne)")
-    return rendu
-
-
-def comparer(nom, attendu, obtenu):
-    if attendu == obtenu:
-        return True
-    print(f"--- {nom} diffère (- attendu, + obtenu) ---")
-    for l in difflib.unified_diff(visible(attendu), visible(obtenu), "attendu", "obtenu", lineterm=""):
-        print(l)
-    return False
-
-
-def preparer(dossier, entetes, sections):
-    donnee = os.path.join(dossier, "donnee")
-    os.mkdir(donnee)
-    for jeu in entetes.get("jeu", []):
-        source = os.path.join(ICI, "jeux", jeu)
-        for nom in os.listdir(source):
-            shutil.copy(os.path.join(source, nom), donnee)
-    for nom in FICHIERS:
-        if nom in sections:
-            with open(os.path.join(donnee, nom), "wb") as f:
-                f.write(sections[nom])
-    return instantane(dossier)
-
-
-def instantane(dossier):
-    """Contenu de tout le dossier d'exécution, pour voir si rien n'a changé."""
-    etat = {}
-    for racine, _, noms in os.walk(dossier):
-        for nom in noms:
-            chemin = os.path.join(racine, nom)
-            with open(chemin, "rb") as f:
-                etat[os.path.relpath(chemin, dossier)] = f.read()
-    return etat
-
-
-SAUTE = 77
-
-
-def locale_a_virgule(nom):
-    try:
-        locale.setlocale(locale.LC_ALL, nom)
-        return locale.localeconv()["decimal_point"] == ","
-    except locale.Error:
-        return False
-    finally:
-        locale.setlocale(locale.LC_ALL, "C")
-
-
-def entrees(sections):
-    """Les entrées à jouer : {étiquette: octets}, « » pour une entrée seule."""
-    table = {nom[len("entree "):]: v for nom, v in sections.items() if nom.startswith("entree ")}
-    if "entree" in sections:
-        if table:
-            raise SystemExit("« --- entree » seule et une table d'entrées à la fois")
-        table[""] = sections["entree"]
-    return table or {"": b""}
-
-
-def arguments(analyse):
-    """Les arguments communs aux joueurs : l'émulateur et le programme."""
-    analyse.add_argument("--emulateur", metavar="COMMANDE", default="",
-                         help="lance le programme sous cette commande (qemu-user)")
-    analyse.add_argument("programme")
-
-
-def strace_indisponible():
-    """Pourquoi strace ne peut pas compter les écritures ici, ou None."""
-    if shutil.which("strace") is None:
-        return "strace manque (paquet Debian strace)"
-    essai = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True)
-    if essai.returncode != 0:
-        return f"strace ne peut pas suivre un programme ici ({essai.stderr.decode().strip()})"
-    return None
-
-
-def tracer(programme, trace):
-    """La commande lancée sous strace, qui ajoute ses write(2) à trace."""
-    return ["strace", "-f", "-qq", "-A", "-o", trace, "-e", "trace=write",
-            "-e", "signal=none"] + programme
-
-
-def compter_ecritures(trace):
-    """Appels write(2) sur la sortie standard et les erreurs relevés."""
-    with open(trace) as f:
-        return sum(1 for ligne in f if re.match(r"(\d+ +)?write\([12],", ligne))
-
-
-def commande(args):
-    """La ligne de commande qui lance le programme."""
-    return shlex.split(args.emulateur) + [os.path.abspath(args.programme)]
+from commun import (DELAI, comparer, developper, entrees, instantane, lire_sections,
+                    locale_a_virgule, preparer, sauter, strace_indisponible, tracer,
+                    compter_ecritures, arguments, commande, ICI)
 
 
 def lancer(programme, dossier, env, entree, lancements):
@@ -259,8 +91,7 @@ def rejouer(programme, cas, jeu=None):
     env = dict(os.environ)
     for nom in entetes.get("locale", []):
         if not locale_a_virgule(nom):
-            print(f"locale {nom} absente ou sans virgule décimale : cas sauté")
-            return SAUTE
+            return sauter(f"locale {nom} absente ou sans virgule décimale")
         env["LC_ALL"] = nom
     for affectation in entetes.get("env", []):
         cle, _, valeur = affectation.partition("=")
@@ -281,8 +112,7 @@ def rejouer(programme, cas, jeu=None):
             if etiquette:
                 print(f"=== échec de l'entrée « {etiquette} »\n")
     if ok and sans_strace:
-        print(f"{sans_strace} : écritures non comptées, cas sauté")
-        return SAUTE
+        return sauter(f"{sans_strace} : écritures non comptées")
     return 0 if ok else 1
 
 

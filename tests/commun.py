@@ -1,0 +1,338 @@
+"""Ce que partagent les joueurs des tests (rejouer.py, pas_a_pas.py,
+exemples.py, ecritures.py, fuzz.py) : la lecture des fichiers de cas et de
+séances (leur format est décrit dans doc/developpement.md, « Ajouter un cas
+de bout en bout »), la préparation du dossier de lancement, les
+comparaisons, le délai, les tests sautés, strace, et ce que /proc dit d'un
+programme qui attend l'entrée."""
+import difflib
+import fcntl
+import locale
+import os
+import re
+import shlex
+import shutil
+import struct
+import subprocess
+import tempfile
+import termios
+import time
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+DELAI = 60  # secondes : au-delà, le programme est tenu pour bloqué (qemu, sanitizers)
+FICHIERS = ("articles.txt", "client.txt")
+
+
+DRAPEAUX = {"sans-fin", "fin"}
+
+
+def lire_sections(chemin):
+    """En-têtes, sections et drapeaux, en octets exacts. Une section suivie
+    d'un mot autre qu'un drapeau est rangée sous « nom mot »."""
+    with open(chemin, "rb") as f:
+        texte = f.read()
+    entetes, sections, drapeaux = {}, {}, {}
+    morceaux = re.split(rb"^--- (.+)\n", texte, flags=re.M)
+    for ligne in morceaux[0].decode().splitlines():
+        if ligne.strip() and not ligne.startswith("#"):
+            cle, _, valeur = ligne.partition(":")
+            entetes.setdefault(cle.strip(), []).append(valeur.strip())
+    for i in range(1, len(morceaux), 2):
+        mots = morceaux[i].decode().split()
+        nom = " ".join([mots[0]] + [m for m in mots[1:] if m not in DRAPEAUX])
+        contenu = morceaux[i + 1]
+        if "sans-fin" in mots[1:]:
+            if not contenu.endswith(b"\n"):
+                raise SystemExit(f"{chemin}: section {nom} sans fin de ligne à retirer")
+            contenu = contenu[:-1]
+        if nom in sections:
+            raise SystemExit(f"{chemin}: section {nom} en double")
+        sections[nom] = contenu
+        drapeaux[nom] = set(mots[1:]) & DRAPEAUX
+    return entetes, sections, drapeaux
+
+
+def developper(contenu, ecrans, profondeur=0):
+    def remplacer(m):
+        nom = m.group(1).decode()
+        if nom not in ecrans:
+            raise SystemExit(f"écran inconnu : {nom}")
+        if profondeur > 8:
+            raise SystemExit(f"écran qui se cite lui-même : {nom}")
+        return developper(ecrans[nom], ecrans, profondeur + 1)
+    return re.sub(rb"\{\{([A-Z_0-9]+)\}\}", remplacer, contenu)
+
+
+def visible(octets):
+    """Lignes lisibles pour le diff : tabulations et fin de ligne montrées."""
+    lignes = octets.decode("utf-8", "backslashreplace").split("\n")
+    rendu = [l.replace("\t", "\\t") + "⏎" for l in lignes[:-1]]
+    if lignes[-1]:
+        rendu.append(lignes[-1] + "  (sans fin de ligne)")
+    return rendu
+
+
+def comparer(nom, attendu, obtenu):
+    if attendu == obtenu:
+        return True
+    print(f"--- {nom} diffère (- attendu, + obtenu) ---")
+    for l in difflib.unified_diff(visible(attendu), visible(obtenu), "attendu", "obtenu", lineterm=""):
+        print(l)
+    return False
+
+
+def preparer(dossier, entetes, sections):
+    donnee = os.path.join(dossier, "donnee")
+    os.mkdir(donnee)
+    for jeu in entetes.get("jeu", []):
+        source = os.path.join(ICI, "jeux", jeu)
+        for nom in os.listdir(source):
+            shutil.copy(os.path.join(source, nom), donnee)
+    for nom in FICHIERS:
+        if nom in sections:
+            with open(os.path.join(donnee, nom), "wb") as f:
+                f.write(sections[nom])
+    return instantane(dossier)
+
+
+def instantane(dossier):
+    """Contenu de tout le dossier d'exécution, pour voir si rien n'a changé."""
+    etat = {}
+    for racine, _, noms in os.walk(dossier):
+        for nom in noms:
+            chemin = os.path.join(racine, nom)
+            with open(chemin, "rb") as f:
+                etat[os.path.relpath(chemin, dossier)] = f.read()
+    return etat
+
+
+SAUTE = 77
+
+
+def sauter(raison):
+    """Le code d'un test qui ne peut pas être joué ici : sauté (77), sauf
+    dans la construction d'un paquet (MAGASIN_SANS_SAUT=1), où une
+    vérification perdue doit se voir : c'est alors un échec."""
+    if os.environ.get("MAGASIN_SANS_SAUT") == "1":
+        print(f"{raison} : ne peut pas être joué ici, échec (MAGASIN_SANS_SAUT=1)")
+        return 1
+    print(f"{raison} : test sauté")
+    return SAUTE
+
+
+def locale_a_virgule(nom):
+    try:
+        locale.setlocale(locale.LC_ALL, nom)
+        return locale.localeconv()["decimal_point"] == ","
+    except locale.Error:
+        return False
+    finally:
+        locale.setlocale(locale.LC_ALL, "C")
+
+
+def entrees(sections):
+    """Les entrées à jouer : {étiquette: octets}, « » pour une entrée seule."""
+    table = {nom[len("entree "):]: v for nom, v in sections.items() if nom.startswith("entree ")}
+    if "entree" in sections:
+        if table:
+            raise SystemExit("« --- entree » seule et une table d'entrées à la fois")
+        table[""] = sections["entree"]
+    return table or {"": b""}
+
+
+def arguments(analyse):
+    """Les arguments communs aux joueurs : l'émulateur et le programme."""
+    analyse.add_argument("--emulateur", metavar="COMMANDE", default="",
+                         help="lance le programme sous cette commande (qemu-user)")
+    analyse.add_argument("programme")
+
+
+def strace_indisponible():
+    """Pourquoi strace ne peut pas compter les écritures ici, ou None."""
+    if shutil.which("strace") is None:
+        return "strace manque (paquet Debian strace)"
+    essai = subprocess.run(["strace", "-qq", "-o", os.devnull, "true"], capture_output=True)
+    if essai.returncode != 0:
+        return f"strace ne peut pas suivre un programme ici ({essai.stderr.decode().strip()})"
+    return None
+
+
+def tracer(programme, trace):
+    """La commande lancée sous strace, qui ajoute ses write(2) à trace."""
+    return ["strace", "-f", "-qq", "-A", "-o", trace, "-e", "trace=write",
+            "-e", "signal=none"] + programme
+
+
+def compter_ecritures(trace):
+    """Appels write(2) sur la sortie standard et les erreurs relevés."""
+    with open(trace) as f:
+        return sum(1 for ligne in f if re.match(r"(\d+ +)?write\([12],", ligne))
+
+
+def commande(args):
+    """La ligne de commande qui lance le programme."""
+    return shlex.split(args.emulateur) + [os.path.abspath(args.programme)]
+
+
+
+class Echec(Exception):
+    pass
+
+
+class Indisponible(Exception):
+    """Le système ne dit pas où en est le programme : séance sautée."""
+
+
+# Un /proc/PID/... refusé alors que le programme vit : juste après execve,
+# le drapeau « dumpable » peut n'être pas encore à jour. On relit, un nombre
+# borné de fois, tant que le programme vit ; la pause ne sert qu'à laisser
+# passer l'ordonnanceur, rien n'est supposé de l'état du programme.
+RELECTURES = 2000
+
+
+def lire_proc(p, nom):
+    """/proc/PID/NOM du programme, ou None s'il vient de finir."""
+    for _ in range(RELECTURES):
+        try:
+            with open(f"/proc/{p.pid}/{nom}") as f:
+                return f.read()
+        except OSError as e:
+            if p.poll() is not None:
+                return None
+            erreur = e
+            time.sleep(0.0005)
+    raise Indisponible(f"/proc/PID/{nom} illisible ({erreur.strerror}), "
+                       f"{RELECTURES} fois")
+
+
+# Le numéro de read(2) tel que /proc/PID/syscall le montre : celui du noyau
+# pour le processus (un programme 32 bits sur un noyau 64 bits montre le
+# numéro 32 bits ; sous qemu-user, celui de la machine hôte). Il est appris
+# du programme lui-même, lancé sans rien à lire : le premier appel système
+# où il s'endort avec le descripteur 0 pour premier argument est la lecture
+# de son entrée, la seule chose qu'il puisse attendre à son démarrage.
+NUMERO_READ = {}
+
+
+def etat(p):
+    """La lettre d'état de /proc/PID/stat (R, S...), ou None s'il a fini."""
+    stat = lire_proc(p, "stat")
+    return None if stat is None else stat.rsplit(")", 1)[1].split()[0]
+
+
+def numero_read(commande):
+    cle = tuple(commande)
+    if cle in NUMERO_READ:
+        return NUMERO_READ[cle]
+    with tempfile.TemporaryDirectory(prefix="magasin-read-") as dossier:
+        lecture, ecriture = os.pipe()
+        p = subprocess.Popen(commande, cwd=dossier, stdin=lecture,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(lecture)
+        try:
+            fin = time.monotonic() + DELAI
+            while time.monotonic() < fin:
+                champs = (lire_proc(p, "syscall") or "").split()
+                if p.poll() is not None:
+                    raise Indisponible("le programme finit sans attendre son entrée")
+                if len(champs) > 1 and champs[1] == "0x0" and etat(p) == "S":
+                    NUMERO_READ[cle] = champs[0]
+                    return champs[0]
+                time.sleep(0.001)
+            raise Indisponible(f"le programme n'attend pas son entrée au bout de {DELAI} s")
+        finally:
+            os.close(ecriture)
+            p.kill()
+            p.wait()
+
+
+def en_lecture(p, numero):
+    """Vrai si le programme dort dans read(0, ...) (faux s'il tourne, fait
+    autre chose ou a fini)."""
+    champs = (lire_proc(p, "syscall") or "").split()
+    return len(champs) > 1 and champs[0] == numero and champs[1] == "0x0"
+
+
+def octets_lus(p):
+    """Octets que le programme a lus jusqu'ici, tous fichiers confondus
+    (rchar de /proc/PID/io), ou None s'il a fini."""
+    io = lire_proc(p, "io")
+    if io is None:
+        return None
+    return int(re.search(r"^rchar: (\d+)$", io, re.M).group(1))
+
+
+def en_attente(fd):
+    """Octets écrits vers le programme (tube ou pseudo-terminal) et pas
+    encore lus par lui."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+
+
+def lire_disponible(fd):
+    """Ce que le programme a écrit et qui reste à lire sur fd, non bloquant.
+    Un pseudo-terminal dont l'autre bout est fermé répond par EIO."""
+    recu = b""
+    while True:
+        try:
+            bloc = os.read(fd, 65536)
+        except OSError:
+            return recu
+        if not bloc:
+            return recu
+        recu += bloc
+
+
+class Suivi:
+    """Ce que le programme a lu de ce qu'on lui écrit. Il attend quand il
+    dort dans read(0) après avoir lu tout ce qu'on lui a écrit depuis sa
+    dernière attente : un programme encore endormi dans l'ancien read, des
+    octets encore en route vers lui (pseudo-terminal), ne passent pas pour
+    une attente. rchar est relevé avant et après l'appel système, et doit
+    n'avoir pas bougé : le read où il dort a commencé après toutes les
+    lectures comptées, donc après ces octets, et rchar est exact pour
+    l'attente suivante (des fichiers lus entre deux relevés le fausseraient)."""
+
+    def __init__(self, p, commande, entree, relever, ecriture=None):
+        """commande : celle qui a lancé p ; entree : où se voit ce qui reste
+        à lire (le tube, ou l'esclave d'un pseudo-terminal) ; ecriture : où
+        l'on écrit, entree par défaut (le maître d'un pseudo-terminal)."""
+        self.p, self.entree, self.relever = p, entree, relever
+        self.numero = numero_read(commande)
+        self.ecriture = entree if ecriture is None else ecriture
+        self.lus = 0  # rchar à la dernière attente constatée
+        self.ecrits = 0  # octets écrits depuis
+
+    def ecrire(self, octets):
+        os.write(self.ecriture, octets)
+        self.ecrits += len(octets)
+
+    def fermer(self):
+        os.close(self.entree)
+        self.entree = None
+
+    def attendre(self):
+        """Jusqu'à ce que le programme attende l'entrée (vrai) ou se termine
+        (faux) ; relever() recueille sa sortie en chemin. Sans entrée (fermée),
+        seule la fin compte. Le délai ne sert qu'à ne pas rester pris pour
+        toujours derrière un programme bloqué ailleurs."""
+        fin = time.monotonic() + DELAI
+        while time.monotonic() < fin:
+            self.relever()
+            if self.p.poll() is not None:
+                self.relever()
+                return False
+            if self.entree is not None:
+                lus = octets_lus(self.p)
+                if (lus is not None and lus >= self.lus + self.ecrits
+                        and en_lecture(self.p, self.numero) and en_attente(self.entree) == 0
+                        and octets_lus(self.p) == lus):
+                    self.lus, self.ecrits = lus, 0
+                    self.relever()
+                    return True
+            time.sleep(0.002)
+        raise Echec(f"ni attente ni fin au bout de {DELAI} s")
+
+
+def verifier_proc(p):
+    """Indisponible si /proc ne dit pas où en est le programme p."""
+    lire_proc(p, "syscall")
+    lire_proc(p, "io")
