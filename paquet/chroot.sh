@@ -2,7 +2,9 @@
 # Le paquet construit comme le font les machines de construction de Debian :
 # dans un chroot propre de la version de Debian de cette machine (pbuilder,
 # base faite par debootstrap), sous LANG=C, avec ses seules Build-Depends ;
-# puis piuparts l'installe, le retire et le purge dans un chroot propre.
+# construit sur tous les cœurs, son journal doit passer blhc sans rien
+# ignorer ; puis piuparts l'installe, le retire et le purge dans un chroot
+# propre.
 #    paquet/chroot.sh DOSSIER
 # Le miroir est celui des sources apt de la machine. La base est gardée dans
 # DOSSIER/base.tgz et resservira ; les paquets arrivent dans DOSSIER/resultat.
@@ -24,11 +26,14 @@ rm -rf "$dossier/source" "$dossier/resultat"
 "$source/paquet/construire.sh" "$dossier/source" -S >"$dossier/source.log" 2>&1 ||
 	{ tail -20 "$dossier/source.log"; exit 1; }
 mkdir "$dossier/resultat"
-env -u LC_ALL -u LANGUAGE LANG=C pbuilder build --basetgz "$base" \
+env -u LC_ALL -u LANGUAGE LANG=C DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+	pbuilder build --basetgz "$base" \
 	--buildresult "$dossier/resultat" "$dossier"/source/magasin_*.dsc \
 	>"$dossier/construction.log" 2>&1 ||
 	{ tail -40 "$dossier/construction.log"; echo "pbuilder : échec" >&2; exit 1; }
 grep -E "tests passed|Skipped" "$dossier/construction.log" || true
+rapport=$(blhc --all "$dossier/construction.log" 2>&1) ||
+	{ echo "blhc : $rapport" >&2; exit 1; }
 deb=$(find "$dossier/resultat" -name 'magasin_*.deb')
 piuparts --basetgz "$base" -d "$version" -m "$miroir" "$deb" \
 	>"$dossier/piuparts.log" 2>&1 ||

@@ -220,6 +220,10 @@ def etat(p):
 
 
 def numero_read(commande):
+    """Le numéro, appris du programme ; MAGASIN_NUMERO_READ le donne déjà
+    appris (ecritures.py, qui ne veut voir sous strace que les séances)."""
+    if os.environ.get("MAGASIN_NUMERO_READ"):
+        return os.environ["MAGASIN_NUMERO_READ"]
     cle = tuple(commande)
     if cle in NUMERO_READ:
         return NUMERO_READ[cle]

@@ -25,11 +25,10 @@ import threading
 
 ICI = os.path.dirname(os.path.abspath(__file__))
 RACINE = os.path.dirname(ICI)
-sys.path.insert(0, os.path.join(ICI, "fuzz"))
-import fuzz  # noqa: E402
-import rejouer  # noqa: E402
+import commun
+import fuzz
 
-DELAI = 60
+DELAI = commun.DELAI
 APPEL = re.compile(r"^[\d.]+ (write|dup|close)\((\d+)(?:, .*, (\d+))?\) += (-?\d+)", re.M)
 EXECVE = re.compile(r'^([\d.]+) execve\("([^"]*)"', re.M)
 
@@ -139,12 +138,12 @@ def preparer(dossier, fichiers):
 def donnees_du_cas(entetes, sections):
     fichiers = {}
     for jeu in entetes.get("jeu", []):
-        for nom in rejouer.FICHIERS:
+        for nom in commun.FICHIERS:
             chemin = os.path.join(ICI, "jeux", jeu, nom)
             if os.path.exists(chemin):
                 with open(chemin, "rb") as f:
                     fichiers[nom] = f.read()
-    for nom in rejouer.FICHIERS:
+    for nom in commun.FICHIERS:
         if nom in sections:
             fichiers[nom] = sections[nom]
     return fichiers
@@ -159,12 +158,12 @@ def essais():
             if not nom.endswith(".cas"):
                 continue
             chemin = os.path.join(racine, nom)
-            entetes, sections, _ = rejouer.lire_sections(chemin)
+            entetes, sections, _ = commun.lire_sections(chemin)
             if entetes.get("locale"):
                 continue  # la locale ne change rien au programme
             fichiers = donnees_du_cas(entetes, sections)
             lancements = int(entetes.get("lancements", ["1"])[0])
-            for etiquette, entree in rejouer.entrees(sections).items():
+            for etiquette, entree in commun.entrees(sections).items():
                 liste.append((os.path.relpath(chemin, ICI) + (f" [{etiquette}]" if etiquette else ""),
                               fichiers, entree, lancements))
     return liste
@@ -214,8 +213,9 @@ def comparer_joueur(joueur, fichier, reference, programme):
     for p in (reference, programme):
         with tempfile.TemporaryDirectory(prefix="ecritures-") as traces:
             trace = os.path.join(traces, "trace")
+            env = dict(os.environ, MAGASIN_NUMERO_READ=commun.numero_read([p]))
             fini = subprocess.run(strace(trace) + [sys.executable, os.path.join(ICI, joueur), p, fichier],
-                                  capture_output=True, timeout=10 * DELAI)
+                                  capture_output=True, timeout=10 * DELAI, env=env)
             vus.append((fini.returncode, ecritures(trace, p)))
     nom = os.path.relpath(fichier, RACINE)
     (ra, ea), (rb, eb) = vus

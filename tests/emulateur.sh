@@ -11,4 +11,8 @@ powerpc64le) cpu=ppc64le ;;
 esac
 command -v "qemu-$cpu" >/dev/null ||
 	{ echo "qemu-$cpu manque (paquet Debian qemu-user)" >&2; exit 1; }
-echo "qemu-$cpu -L /usr/$gnu"
+# -L fait trouver au programme le chargeur du paquet croisé ; ce chargeur
+# chercherait ensuite la bibliothèque C dans les dossiers multiarch de la
+# machine (/lib/$gnu), où libc6:ARCH, si elle est installée, n'est pas celle
+# des paquets croisés : LD_LIBRARY_PATH le garde sur la leur.
+echo "qemu-$cpu -L /usr/$gnu -E LD_LIBRARY_PATH=/usr/$gnu/lib"

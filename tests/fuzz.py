@@ -3,7 +3,7 @@
 ou mutés à partir des cas de tests/cas et de tests/fuzz/graines, lancés sur
 la compilation avec sanitizers.
 
-Chaque exécution doit finir avec le statut 0 dans le délai, sans rapport de
+Chaque exécution doit finir avec le statut 0 dans le délai des joueurs, sans rapport de
 sanitizer, sans toucher aux fichiers, et ses deux sorties doivent être de
 l'UTF-8 fait uniquement des textes du programme et de nombres.
 
@@ -28,13 +28,13 @@ import sys
 import tempfile
 import time
 
-ICI = os.path.dirname(os.path.abspath(__file__))
-TESTS = os.path.dirname(ICI)
-RACINE = os.path.dirname(TESTS)
-sys.path.insert(0, TESTS)
-import rejouer  # noqa: E402
+import commun
 
-DELAI = 10
+TESTS = os.path.dirname(os.path.abspath(__file__))
+RACINE = os.path.dirname(TESTS)
+GRAINES = os.path.join(TESTS, "fuzz", "graines")
+
+DELAI = commun.DELAI
 ENV = dict(os.environ,
            ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=0",
            UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
@@ -192,19 +192,19 @@ def muter(r, octets):
 def graines():
     liste = []
     for chemin in sorted(glob.glob(os.path.join(TESTS, "cas", "**", "*.cas"), recursive=True)
-                         + glob.glob(os.path.join(ICI, "graines", "*.cas"))):
-        entetes, sections, _ = rejouer.lire_sections(chemin)
+                         + glob.glob(os.path.join(GRAINES, "*.cas"))):
+        entetes, sections, _ = commun.lire_sections(chemin)
         donnees = {}
         for jeu in entetes.get("jeu", []):
-            for nom in rejouer.FICHIERS:
+            for nom in commun.FICHIERS:
                 p = os.path.join(TESTS, "jeux", jeu, nom)
                 if os.path.exists(p):
                     with open(p, "rb") as f:
                         donnees[nom] = f.read()
-        for nom in rejouer.FICHIERS:
+        for nom in commun.FICHIERS:
             if nom in sections:
                 donnees[nom] = sections[nom]
-        for stdin in rejouer.entrees(sections).values():
+        for stdin in commun.entrees(sections).values():
             liste.append((stdin, donnees.get("articles.txt"), donnees.get("client.txt")))
     return liste
 
@@ -232,13 +232,13 @@ def verifier(programme, stdin, art, cli):
             if contenu is not None:
                 with open(os.path.join(dossier, "donnee", nom), "wb") as f:
                     f.write(contenu)
-        avant = rejouer.instantane(dossier)
+        avant = commun.instantane(dossier)
         try:
             fini = subprocess.run([programme], cwd=dossier, env=ENV, input=stdin,
                                   capture_output=True, timeout=DELAI)
         except subprocess.TimeoutExpired:
             return "blocage", b""
-        if rejouer.instantane(dossier) != avant:
+        if commun.instantane(dossier) != avant:
             return "fichiers modifiés", b""
     if b"Sanitizer" in fini.stderr or b"runtime error" in fini.stderr:
         return "rapport de sanitizer", fini.stderr
