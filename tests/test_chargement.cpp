@@ -2,8 +2,10 @@
 // fichier absent. Chaque test travaille dans un dossier temporaire neuf.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -179,4 +181,42 @@ TEST_F(Chargement, ClientsEtDrapeaux)
 	EXPECT_EQ(susp[0], 1);
 	EXPECT_EQ(susp[2], -1);
 	EXPECT_FLOAT_EQ(solde[2], -1.25F);
+}
+
+// Un fichier qui ne s'ouvre pas pour une autre raison : le message est celui
+// de perror("fopen") avec le texte de la bibliothèque C de GNU, quelle que
+// soit la bibliothèque C ; avec elle, c'est aussi son strerror.
+TEST_F(Chargement, MessageDeLErreurDOuverture)
+{
+	struct Erreur {
+		int numero;
+		const char *texte;
+		void (*preparer)();
+	};
+	const Erreur erreurs[] = {
+		{ELOOP, "Too many levels of symbolic links",
+		 [] {
+			 fs::create_symlink("articles.txt", CHEMIN_ARTICLES);
+		 }},
+		{ENOTDIR, "Not a directory",
+		 [] {
+			 fs::remove("donnee");
+			 ecrire("donnee", "");
+		 }},
+	};
+	for (const Erreur &e : erreurs) {
+		SCOPED_TRACE(e.texte);
+		fs::remove_all("donnee");
+		fs::create_directory("donnee");
+		e.preparer();
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(chargementArticles(ref, poids, volume, prix,
+		                             TAILLE_MAX),
+		          -1);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(),
+		          std::string("fopen: ") + e.texte + "\n");
+#ifdef __GLIBC__
+		EXPECT_STREQ(std::strerror(e.numero), e.texte);
+#endif
+	}
 }
