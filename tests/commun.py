@@ -105,6 +105,22 @@ def instantane(dossier):
     return etat
 
 
+def donnees_du_cas(entetes, sections):
+    """Les fichiers de données d'un cas, {nom: octets} : ceux de ses jeux,
+    puis ses sections ; un fichier qu'aucun ne donne est absent."""
+    fichiers = {}
+    for jeu in entetes.get("jeu", []):
+        for nom in FICHIERS:
+            chemin = os.path.join(ICI, "jeux", jeu, nom)
+            if os.path.exists(chemin):
+                with open(chemin, "rb") as f:
+                    fichiers[nom] = f.read()
+    for nom in FICHIERS:
+        if nom in sections:
+            fichiers[nom] = sections[nom]
+    return fichiers
+
+
 SAUTE = 77
 
 

@@ -135,20 +135,6 @@ def preparer(dossier, fichiers):
                 f.write(contenu)
 
 
-def donnees_du_cas(entetes, sections):
-    fichiers = {}
-    for jeu in entetes.get("jeu", []):
-        for nom in commun.FICHIERS:
-            chemin = os.path.join(ICI, "jeux", jeu, nom)
-            if os.path.exists(chemin):
-                with open(chemin, "rb") as f:
-                    fichiers[nom] = f.read()
-    for nom in commun.FICHIERS:
-        if nom in sections:
-            fichiers[nom] = sections[nom]
-    return fichiers
-
-
 def essais():
     """(nom, fichiers, entrée, lancements) de chaque cas et de chaque entrée
     d'une table."""
@@ -161,7 +147,7 @@ def essais():
             entetes, sections, _ = commun.lire_sections(chemin)
             if entetes.get("locale"):
                 continue  # la locale ne change rien au programme
-            fichiers = donnees_du_cas(entetes, sections)
+            fichiers = commun.donnees_du_cas(entetes, sections)
             lancements = int(entetes.get("lancements", ["1"])[0])
             for etiquette, entree in commun.entrees(sections).items():
                 liste.append((os.path.relpath(chemin, ICI) + (f" [{etiquette}]" if etiquette else ""),

@@ -194,16 +194,7 @@ def graines():
     for chemin in sorted(glob.glob(os.path.join(TESTS, "cas", "**", "*.cas"), recursive=True)
                          + glob.glob(os.path.join(GRAINES, "*.cas"))):
         entetes, sections, _ = commun.lire_sections(chemin)
-        donnees = {}
-        for jeu in entetes.get("jeu", []):
-            for nom in commun.FICHIERS:
-                p = os.path.join(TESTS, "jeux", jeu, nom)
-                if os.path.exists(p):
-                    with open(p, "rb") as f:
-                        donnees[nom] = f.read()
-        for nom in commun.FICHIERS:
-            if nom in sections:
-                donnees[nom] = sections[nom]
+        donnees = commun.donnees_du_cas(entetes, sections)
         for stdin in commun.entrees(sections).values():
             liste.append((stdin, donnees.get("articles.txt"), donnees.get("client.txt")))
     return liste
