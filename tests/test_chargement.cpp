@@ -195,11 +195,9 @@ TEST_F(Chargement, MessageDeLErreurDOuverture)
 	};
 	const Erreur erreurs[] = {
 		{ELOOP, "Too many levels of symbolic links",
-		 [] {
-			 fs::create_symlink("articles.txt", CHEMIN_ARTICLES);
-		 }},
+	         [] { fs::create_symlink("articles.txt", CHEMIN_ARTICLES); }},
 		{ENOTDIR, "Not a directory",
-		 [] {
+	         [] {
 			 fs::remove("donnee");
 			 ecrire("donnee", "");
 		 }},

@@ -272,7 +272,7 @@ int lireReel(Flux *f, float *valeur)
 			m.vue = true;
 		}
 	}
-	const int marque = base16 ? 'p' : 'e';
+	const int marque = base16 ? int{'p'} : int{'e'};
 	bool point = false, exposant = false, signeExposant = false;
 	for (;; prendre(f), c = voir(f), pris = true) {
 		bool apresMarque = signeExposant;

@@ -18,8 +18,17 @@ static const char PAIRES[] =
 
 static inline void paire(char *dest, std::uint32_t n)
 {
-	dest[0] = PAIRES[2 * n];
-	dest[1] = PAIRES[2 * n + 1];
+	dest[0] = PAIRES[std::size_t{2} * n];
+	dest[1] = PAIRES[std::size_t{2} * n + 1];
+}
+
+// Trois caractères fixes (nan, inf, .00), sans zéro final ; rend 3.
+static std::size_t trois(char *dest, const char *texte)
+{
+	dest[0] = texte[0];
+	dest[1] = texte[1];
+	dest[2] = texte[2];
+	return 3;
 }
 
 // Les chiffres de n, du plus fort au plus faible, écrits depuis la fin deux
@@ -93,8 +102,7 @@ std::size_t formaterReel(char *dest, float valeur)
 	if (bits >> 31 != 0)
 		dest[n++] = '-'; // -0.00 et -nan compris, comme printf
 	if (champExposant == 0xffU) {
-		std::memcpy(dest + n, fraction != 0 ? "nan" : "inf", 3);
-		return n + 3;
+		return n + trois(dest + n, fraction != 0 ? "nan" : "inf");
 	}
 	// valeur = m × 2^e exactement
 	const std::uint32_t m =
@@ -103,8 +111,7 @@ std::size_t formaterReel(char *dest, float valeur)
 	                                 : -149;
 	if (e >= 0) { // entier : aucun centième
 		n += grandEntier(dest + n, m, e);
-		std::memcpy(dest + n, ".00", 3);
-		return n + 3;
+		return n + trois(dest + n, ".00");
 	}
 	// Centièmes : m × 100 / 2^k arrondi, à égalité vers le pair ; m × 100
 	// tient en 31 bits. Pour k >= 32, c'est moins de la moitié de 2^k :

@@ -210,15 +210,14 @@ static const char *texteErreur(int erreur)
 
 void signalerOuverture(int erreur)
 {
-	static const char DEBUT[] = "fopen: ";
-	const char *texte = texteErreur(erreur);
+	// Une seule écriture, comme perror : la ligne est faite d'abord.
 	char ligne[256];
-	std::size_t n = std::strlen(texte);
-	if (n > sizeof ligne - sizeof DEBUT)
-		n = sizeof ligne - sizeof DEBUT;
-	std::memcpy(ligne, DEBUT, sizeof DEBUT - 1);
-	std::memcpy(ligne + sizeof DEBUT - 1, texte, n);
-	n += sizeof DEBUT - 1;
+	std::size_t n = 0;
+	for (const char *p = "fopen: "; *p != '\0'; p++)
+		ligne[n++] = *p;
+	for (const char *p = texteErreur(erreur);
+	     *p != '\0' && n < sizeof ligne - 1; p++)
+		ligne[n++] = *p;
 	ligne[n++] = '\n';
 	(void)ecrireFd(STDERR_FILENO, ligne, n);
 }
