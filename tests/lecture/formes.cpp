@@ -158,38 +158,42 @@ const Forme FORMES[] = {
 };
 
 // Les textes de toute longueur : zéros par milliers, chiffres bien au-delà
-// de la précision du float qui décident d'une égalité.
+// de la précision du float qui décident d'une égalité. 2^24 + 1 est à égale
+// distance de deux float : le pair l'emporte, sauf si un chiffre non nul
+// suit, même très loin.
+struct Longue {
+	Sorte sorte;
+	const char *avant, *motif;
+	int fois;
+	const char *apres;
+	std::uint64_t bits;
+	const char *reste;
+};
+
+const Longue LONGUES[] = {
+	{REEL, "0.", "0", 10000, "1", 0, ""},
+	{REEL, "", "0", 10000, "1.5 ", 0x3fc00000, " "},
+	{REEL, "1", "0", 10000, "", 0x7f800000, ""},
+	{REEL, "16777217.", "0", 300, "", 0x4b800000, ""},
+	{REEL, "16777217.", "0", 300, "1", 0x4b800001, ""},
+	{REEL, "0x1000001.", "0", 100, "1p0", 0x4b800001, ""},
+	{REEL, "0x1", "0", 100, "p-400", 0x3f800000, ""},
+	{ENTIER, "-", "0", 10000, "12x", 0xfffffff4, "x"},
+};
+static_assert(sizeof LONGUES / sizeof LONGUES[0] <=
+                      sizeof longs / sizeof longs[0],
+              "un texte long par forme longue");
+
 void formesLongues(Forme *f)
 {
-	f[0] = {REEL, repeter(0, "0.", "0", 10000, "1"), 0, LU, 0, "", 0};
-	f[1] = {REEL,       repeter(1, "", "0", 10000, "1.5 "),
-	        0,          LU,
-	        0x3fc00000, " ",
-	        0};
-	f[2] = {REEL, repeter(2, "1", "0", 10000, ""), 0, LU, 0x7f800000, "",
-	        0};
-	// 2^24 + 1 est à égale distance de deux float : le pair l'emporte,
-	// sauf si un chiffre non nul suit, même très loin.
-	f[3] = {REEL,       repeter(3, "16777217.", "0", 300, ""),
-	        0,          LU,
-	        0x4b800000, "",
-	        0};
-	f[4] = {REEL,       repeter(4, "16777217.", "0", 300, "1"),
-	        0,          LU,
-	        0x4b800001, "",
-	        0};
-	f[5] = {REEL,       repeter(5, "0x1000001.", "0", 100, "1p0"),
-	        0,          LU,
-	        0x4b800001, "",
-	        0};
-	f[6] = {REEL,       repeter(6, "0x1", "0", 100, "p-400"),
-	        0,          LU,
-	        0x3f800000, "",
-	        0};
-	f[7] = {ENTIER,     repeter(7, "-", "0", 10000, "12x"),
-	        0,          LU,
-	        0xfffffff4, "x",
-	        0};
+	int i = 0;
+	for (const Longue &l : LONGUES) {
+		f[i] = {l.sorte, repeter(i, l.avant, l.motif, l.fois, l.apres),
+		        0,       LU,
+		        l.bits,  l.reste,
+		        0};
+		i++;
+	}
 }
 
 std::uint32_t attendus(std::uint64_t bits)
@@ -255,7 +259,8 @@ void jouer(const Forme &f)
 int main()
 {
 	constexpr std::size_t COURTES = sizeof FORMES / sizeof FORMES[0];
-	static Forme formes[COURTES + 8];
+	constexpr std::size_t LONGUES_N = sizeof LONGUES / sizeof LONGUES[0];
+	static Forme formes[COURTES + LONGUES_N];
 	std::memcpy(formes, FORMES, sizeof FORMES);
 	formesLongues(formes + COURTES);
 	for (Forme &f : formes) {
