@@ -166,14 +166,19 @@ void ajouterChiffre(Mantisse *m, char c, bool fraction)
 	}
 }
 
-// L'exposant écrit, borné : au-delà, tout float est nul ou infini.
+// L'exposant écrit, borné bien au-delà de ce que les zéros d'un jeton
+// pourraient compenser.
 struct Exposant {
-	int valeur;
+	long long valeur;
 	bool moins;
 	bool vu; // au moins un chiffre : sinon, il ne compte pas
 };
 
-constexpr int EXPOSANT_MAX = 100000;
+constexpr long long EXPOSANT_ECRIT_MAX = 10000000000000000LL; // 10^16
+
+// L'exposant du nombre réduit : au-delà, avec ses 200 chiffres au plus, tout
+// float est nul ou infini.
+constexpr long long EXPOSANT_MAX = 100000;
 
 bool hexa(int c)
 {
@@ -279,7 +284,7 @@ int lireReel(Flux *f, float *valeur)
 		signeExposant = false;
 		if (chiffre(c) && exposant) {
 			e.vu = true;
-			if (e.valeur < EXPOSANT_MAX)
+			if (e.valeur < EXPOSANT_ECRIT_MAX)
 				e.valeur = e.valeur * 10 + (c - '0');
 		} else if (chiffre(c) || (base16 && !exposant && hexa(c))) {
 			ajouterChiffre(&m, static_cast<char>(c), point);

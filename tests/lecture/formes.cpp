@@ -28,7 +28,7 @@ struct Forme {
 
 // Des textes longs faits à la demande : morceaux mis bout à bout, chacun
 // répété.
-char longs[8][TEXTE_MAX];
+char longs[12][TEXTE_MAX];
 
 const char *repeter(int i, const char *avant, const char *motif, int fois,
                     const char *apres)
@@ -178,6 +178,8 @@ const Longue LONGUES[] = {
 	{REEL, "16777217.", "0", 300, "1", 0x4b800001, ""},
 	{REEL, "0x1000001.", "0", 100, "1p0", 0x4b800001, ""},
 	{REEL, "0x1", "0", 100, "p-400", 0x3f800000, ""},
+	// Des zéros que seul un très grand exposant compense : 10^4.
+	{REEL, "0.", "0", 10000, "1e10005", 0x461c4000, ""},
 	{ENTIER, "-", "0", 10000, "12x", 0xfffffff4, "x"},
 };
 static_assert(sizeof LONGUES / sizeof LONGUES[0] <=
