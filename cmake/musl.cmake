@@ -1,6 +1,6 @@
 # Compilation contre musl (paquet Debian musl-tools), en un seul exécutable
 # statique : g++ avec les en-têtes de musl et ceux, en ligne, de la
-# bibliothèque C++ de GCC, édition des liens par les spécifications de
+# bibliothèque C++ de GCC, édition des liens réglée par le fichier specs de
 # musl-gcc. Le programme n'a besoin de rien de la bibliothèque C++ compilée.
 #   cmake -S . -B build/musl --toolchain cmake/musl.cmake
 set(CMAKE_CXX_COMPILER g++)
@@ -18,7 +18,7 @@ endif()
 set(CMAKE_CXX_FLAGS_INIT "-specs ${specs} -isystem /usr/include/c++/${version} \
 -isystem /usr/include/${machine}/c++/${version} \
 -include ${CMAKE_CURRENT_LIST_DIR}/musl-prereq.h")
-# Les drapeaux de compilation, spécifications comprises, servent aussi à
+# Les drapeaux de compilation, fichier specs compris, servent aussi à
 # l'édition des liens.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # Un exécutable statique n'est pas relogeable ; pas de tests unitaires, faute

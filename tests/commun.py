@@ -80,17 +80,20 @@ def comparer(nom, attendu, obtenu):
     return False
 
 
-def preparer(dossier, entetes, sections):
+def ecrire_donnees(dossier, fichiers):
+    """donnee/ dans le dossier, avec les fichiers {nom: octets} ; un contenu
+    None laisse le fichier absent."""
     donnee = os.path.join(dossier, "donnee")
     os.mkdir(donnee)
-    for jeu in entetes.get("jeu", []):
-        source = os.path.join(ICI, "jeux", jeu)
-        for nom in os.listdir(source):
-            shutil.copy(os.path.join(source, nom), donnee)
-    for nom in FICHIERS:
-        if nom in sections:
+    for nom, contenu in fichiers.items():
+        if contenu is not None:
             with open(os.path.join(donnee, nom), "wb") as f:
-                f.write(sections[nom])
+                f.write(contenu)
+
+
+def preparer(dossier, entetes, sections):
+    """Les fichiers de données du cas dans le dossier ; rend son instantané."""
+    ecrire_donnees(dossier, donnees_du_cas(entetes, sections))
     return instantane(dossier)
 
 

@@ -126,15 +126,6 @@ def terminal(commande, dossier, stdin, entree):
     return b"".join(recu)
 
 
-def preparer(dossier, fichiers):
-    donnee = os.path.join(dossier, "donnee")
-    os.mkdir(donnee)
-    for nom, contenu in fichiers.items():
-        if contenu is not None:
-            with open(os.path.join(donnee, nom), "wb") as f:
-                f.write(contenu)
-
-
 def essais():
     """(nom, fichiers, entrée, lancements) de chaque cas et de chaque entrée
     d'une table."""
@@ -172,7 +163,7 @@ def comparer_essai(args):
         vus = []
         for p in (reference, programme):
             with tempfile.TemporaryDirectory(prefix="ecritures-") as dossier:
-                preparer(dossier, fichiers)
+                commun.ecrire_donnees(dossier, fichiers)
                 try:
                     vus.append(lancer(p, dossier, entree, lancements, mode))
                 except subprocess.TimeoutExpired:

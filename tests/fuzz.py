@@ -218,11 +218,7 @@ def essai(r, semences):
 
 def verifier(programme, stdin, art, cli):
     with tempfile.TemporaryDirectory(prefix="fuzz-") as dossier:
-        os.mkdir(os.path.join(dossier, "donnee"))
-        for nom, contenu in (("articles.txt", art), ("client.txt", cli)):
-            if contenu is not None:
-                with open(os.path.join(dossier, "donnee", nom), "wb") as f:
-                    f.write(contenu)
+        commun.ecrire_donnees(dossier, {"articles.txt": art, "client.txt": cli})
         avant = commun.instantane(dossier)
         try:
             fini = subprocess.run([programme], cwd=dossier, env=ENV, input=stdin,

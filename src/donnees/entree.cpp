@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "entree.h"
+#include "nombres.h"
 #include "sortie.h"
 
 void ouvrirFlux(Flux *f, int fd, bool clavier)
@@ -209,7 +210,7 @@ float convertir(const Mantisse &m, const Exposant &e, bool base16, bool moins)
 		total = EXPOSANT_MAX;
 	if (total < -EXPOSANT_MAX)
 		total = -EXPOSANT_MAX;
-	char texte[sizeof m.chiffres + 16];
+	char texte[sizeof m.chiffres + 8 + NOMBRE_MAX];
 	std::size_t n = 0;
 	if (moins)
 		texte[n++] = '-';
@@ -224,21 +225,8 @@ float convertir(const Mantisse &m, const Exposant &e, bool base16, bool moins)
 	if (m.collant)
 		texte[n++] = '1';
 	texte[n++] = base16 ? 'p' : 'e';
-	if (total < 0) {
-		texte[n++] = '-';
-		total = -total;
-	}
-	// Borné, l'exposant tient en 32 bits : pas de division en 64 bits, que
-	// les architectures 32 bits demanderaient à libgcc.
-	auto reste = static_cast<std::uint32_t>(total);
-	char envers[8];
-	int k = 0;
-	do {
-		envers[k++] = static_cast<char>('0' + reste % 10);
-		reste /= 10;
-	} while (reste != 0);
-	while (k > 0)
-		texte[n++] = envers[--k];
+	// Borné, l'exposant tient en 32 bits et s'écrit comme un "%d".
+	n += formaterEntier(texte + n, static_cast<std::int32_t>(total));
 	texte[n] = '\0';
 	return std::strtof(texte, nullptr);
 }

@@ -77,27 +77,19 @@ bool ajouterOctet(Tampon *t, char c)
 	return true;
 }
 
-// Ce qui reste d'une écriture après les blocs entiers, toujours plus court
-// que le tampon hors du mode par ligne.
+// Ce qui reste d'une écriture après les blocs entiers, dans le tampon qui
+// vient de partir : par blocs, le reste est plus court qu'un bloc et y tient ;
+// par ligne, il y entre octet par octet, comme dans la bibliothèque C.
 void garder(Tampon *t, const char *s, std::size_t n)
 {
-	if (t->parLigne) {
-		for (std::size_t i = 0; i < n; i++)
-			if (!ajouterOctet(t, s[i]))
-				return;
+	if (!t->parLigne) {
+		std::memcpy(t->octets + t->n, s, n);
+		t->n += n;
 		return;
 	}
-	while (n > 0) {
-		std::size_t k = t->taille - t->n < n ? t->taille - t->n : n;
-		std::memcpy(t->octets + t->n, s, k);
-		t->n += k;
-		s += k;
-		n -= k;
-		if (n > 0 && (!vider(t) || !ajouterOctet(t, *s++)))
+	for (std::size_t i = 0; i < n; i++)
+		if (!ajouterOctet(t, s[i]))
 			return;
-		if (n > 0)
-			n--;
-	}
 }
 
 } // namespace
