@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 #include "donnees/tables.h"
 
 int main(int argc, char **argv)

@@ -14,7 +14,7 @@
 
 #include <sched.h>
 
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 #include "donnees/tables.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "donnees/nombres.h"
-#include "donnees/sortie.h"
+#include "systeme/nombres.h"
+#include "systeme/sortie.h"
 #include "donnees/tables.h"
 
 namespace {

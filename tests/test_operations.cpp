@@ -15,7 +15,7 @@
 
 #include "client/client.h"
 #include "donnees/clavier.h"
-#include "donnees/sortie.h"
+#include "systeme/sortie.h"
 #include "donnees/tables.h"
 #include "responsable/responsable.h"
 

@@ -3,7 +3,7 @@
 #include "client.h"
 #include "donnees/clavier.h"
 #include "donnees/ecrans.h"
-#include "donnees/sortie.h"
+#include "systeme/sortie.h"
 #include "donnees/tables.h"
 
 static const Invite VOLUME = {

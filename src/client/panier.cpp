@@ -4,8 +4,8 @@
 
 #include "client.h"
 #include "donnees/clavier.h"
-#include "donnees/nombres.h"
-#include "donnees/sortie.h"
+#include "systeme/nombres.h"
+#include "systeme/sortie.h"
 #include "donnees/tables.h"
 
 // Les produits, différences et sommes ci-dessous sont des opérations en float

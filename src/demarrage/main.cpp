@@ -3,8 +3,9 @@
 #include "demarrage.h"
 #include "donnees/clavier.h"
 #include "donnees/ecrans.h"
-#include "donnees/sortie.h"
 #include "responsable/responsable.h"
+#include "systeme/sortie.h"
+#include "systeme/systeme.h"
 
 // Lue une seule fois, sans reprise ni vidage : ce qui suit le nombre sur la
 // ligne reste pour l'interface choisie. Une saisie qui n'est pas un nombre,
@@ -34,6 +35,7 @@ std::int32_t choixInterface()
 
 int main()
 {
+	demarrerSysteme();
 	std::int32_t choix = choixInterface();
 	if (choix == 1)
 		global_resp();

@@ -1,24 +1,18 @@
 // Chargement des articles et des clients depuis leurs fichiers texte.
 // Le fichier n'est jamais réécrit ; la lecture s'arrête sans message au
 // premier enregistrement incomplet.
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "entree.h"
-#include "sortie.h"
+#include "systeme/entree.h"
+#include "systeme/sortie.h"
 #include "tables.h"
 
 // Le fichier ouvert dans f, ou faux après le message d'erreur.
 static bool ouvrir(Flux *f, const char *chemin)
 {
-	int fd = open(chemin, O_RDONLY);
-	if (fd < 0) {
-		signalerOuverture(errno);
+	int erreur = 0;
+	if (!ouvrirFichier(f, chemin, &erreur)) {
+		signalerOuverture(erreur);
 		return false;
 	}
-	ouvrirFlux(f, fd, false);
 	return true;
 }
 
@@ -51,7 +45,7 @@ std::int32_t chargementArticles(std::int32_t *refArticle, float *poidsArticle,
 		prixArticle[n] = prix;
 		n++;
 	}
-	(void)close(f.fd);
+	fermerFichier(&f);
 	return n;
 }
 
@@ -72,6 +66,6 @@ std::int32_t charger_clients(std::int32_t *numClient, float *cagnotte,
 		suspendu[n] = susp;
 		n++;
 	}
-	(void)close(f.fd);
+	fermerFichier(&f);
 	return n;
 }

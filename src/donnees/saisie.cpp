@@ -3,22 +3,22 @@
 // l'interface, lu une fois, a sa propre règle).
 #include <cstdlib>
 
-#include <unistd.h>
-
 #include "clavier.h"
-#include "entree.h"
-#include "sortie.h"
+#include "systeme/entree.h"
+#include "systeme/sortie.h"
+#include "systeme/systeme.h"
 
 // L'entrée standard : comme le flux de la bibliothèque C qu'il remplace, il
 // vit aussi longtemps que le programme.
 static Flux *clavier()
 {
-	static constinit Flux f = {.fd = STDIN_FILENO,
+	static constinit Flux f = {.fd = ENTREE_STANDARD,
 	                           .clavier = true,
 	                           .fini = false,
 	                           .debut = 0,
 	                           .fin = 0,
-	                           .lire = read,
+	                           .bloc = TAMPON_ENTREE,
+	                           .lire = lireSysteme,
 	                           .tampon = {}};
 	return &f;
 }
@@ -27,11 +27,12 @@ void finirSession()
 {
 	viderSortie();
 	rendreFlux(clavier());
+	quitterSysteme();
 }
 
 void reprendreClavier()
 {
-	ouvrirFlux(clavier(), STDIN_FILENO, true);
+	ouvrirFlux(clavier(), ENTREE_STANDARD, true);
 }
 
 // L'entrée est finie : aucune lecture ne pourra plus réussir, on termine

@@ -1,8 +1,8 @@
 // Listes et recherches du responsable, sur les tables telles que chargées.
 
 #include "donnees/clavier.h"
-#include "donnees/nombres.h"
-#include "donnees/sortie.h"
+#include "systeme/nombres.h"
+#include "systeme/sortie.h"
 #include "donnees/tables.h"
 #include "responsable.h"
 

@@ -1,7 +1,7 @@
 // Modification du poids, du volume et du prix d'un article, dans la table
 // chargée seulement : le fichier n'est jamais réécrit.
 #include "donnees/clavier.h"
-#include "donnees/sortie.h"
+#include "systeme/sortie.h"
 #include "donnees/tables.h"
 #include "responsable.h"
 

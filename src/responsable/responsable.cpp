@@ -3,7 +3,7 @@
 #include "responsable.h"
 #include "donnees/clavier.h"
 #include "donnees/ecrans.h"
-#include "donnees/sortie.h"
+#include "systeme/sortie.h"
 #include "donnees/tables.h"
 
 // Sur un refus, le menu entier est réaffiché avant le message.

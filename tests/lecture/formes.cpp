@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "donnees/entree.h"
+#include "systeme/entree.h"
 #include "lecture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "donnees/entree.h"
+#include "systeme/entree.h"
 #include "lecture.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Source {
 };
 thread_local Source source;
 
-ssize_t servir(int /* fd */, void *tampon, std::size_t taille)
+std::ptrdiff_t servir(int /* fd */, void *tampon, std::size_t taille)
 {
 	Source &s = source;
 	std::size_t fin = s.n;
@@ -29,7 +29,7 @@ ssize_t servir(int /* fd */, void *tampon, std::size_t taille)
 	std::size_t k = fin - s.pos < taille ? fin - s.pos : taille;
 	std::memcpy(tampon, s.texte + s.pos, k);
 	s.pos += k;
-	return static_cast<ssize_t>(k);
+	return static_cast<std::ptrdiff_t>(k);
 }
 
 thread_local Flux flux;

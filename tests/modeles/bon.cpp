@@ -1,5 +1,5 @@
 // Un modèle juste compile : ce qui fait échouer les autres est leur faute.
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

@@ -1,5 +1,5 @@
 // Un champ "%.2f" coupé par la fin du modèle.
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

@@ -1,5 +1,5 @@
 // Un double n'a pas de champ : il faudrait dire où il devient un float.
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

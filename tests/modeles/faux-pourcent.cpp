@@ -1,5 +1,5 @@
 // Un % qui n'ouvre aucun des deux champs.
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

@@ -1,5 +1,5 @@
 // Plus de valeurs que de champs.
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

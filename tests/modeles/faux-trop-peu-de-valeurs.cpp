@@ -1,5 +1,5 @@
 // Plus de champs que de valeurs.
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

@@ -1,5 +1,5 @@
 // Un float donné à un champ "%d".
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

@@ -1,5 +1,5 @@
 // Un entier donné à un champ "%.2f".
-#include "donnees/nombres.h"
+#include "systeme/nombres.h"
 
 void essai()
 {

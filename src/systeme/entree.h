@@ -7,26 +7,32 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <sys/types.h>
-
-// Taille du tampon de lecture : celle du flux de l'entrée standard de la
-// bibliothèque C de GNU, pour qu'un programme suivant sur le même tube y
-// trouve ce que la version précédente lui laissait.
+// Taille du tampon de lecture, et de chaque lecture de l'entrée standard :
+// celle du flux de la bibliothèque C (fopencookie) par lequel le programme
+// lisait son entrée avant d'avoir la sienne, pour qu'un programme suivant
+// sur le même tube y trouve encore ce qu'il y trouvait.
 constexpr std::size_t TAMPON_ENTREE = 8192;
 
 // Une entrée : descripteur, tampon, et ce qu'il en reste à lire. lire est
-// read(2), ou sa doublure dans les essais.
+// lireSysteme, ou sa doublure dans les essais ; chaque lecture demande bloc
+// octets au plus.
 struct Flux {
 	int fd;
 	bool clavier; // la sortie est vidée avant chaque attente
-	bool fini;    // read(2) a rendu 0 : la fin est définitive
-	std::size_t debut, fin;
-	ssize_t (*lire)(int fd, void *tampon, std::size_t taille);
+	bool fini;    // la lecture a rendu 0 : la fin est définitive
+	std::size_t debut, fin, bloc;
+	std::ptrdiff_t (*lire)(int fd, void *tampon, std::size_t taille);
 	char tampon[TAMPON_ENTREE];
 };
 
-// Un flux neuf sur fd, lu par read(2).
+// Un flux neuf sur fd, lu par lireSysteme, TAMPON_ENTREE octets à la fois.
 void ouvrirFlux(Flux *f, int fd, bool clavier);
+// Un fichier de données ouvert en lecture, lu par blocs de la taille que la
+// bibliothèque C de GNU prendrait (celle que le système conseille, 8192 au
+// plus, 8192 s'il ne dit rien) ; faux, et le numéro errno dans *erreur, s'il
+// ne s'ouvre pas.
+bool ouvrirFichier(Flux *f, const char *chemin, int *erreur);
+void fermerFichier(Flux *f);
 
 // Résultat d'une lecture : un nombre converti, rien de converti, ou la fin
 // de l'entrée atteinte avant tout autre caractère qu'un blanc.

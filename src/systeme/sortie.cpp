@@ -5,10 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "sortie.h"
+#include "systeme.h"
 
 namespace {
 
@@ -33,7 +31,7 @@ std::size_t ecrireFd(int fd, const char *p, std::size_t n)
 {
 	std::size_t fait = 0;
 	while (fait < n) {
-		ssize_t k = write(fd, p + fait, n - fait);
+		std::ptrdiff_t k = ecrireSysteme(fd, p + fait, n - fait);
 		if (k <= 0)
 			break;
 		fait += static_cast<std::size_t>(k);
@@ -47,21 +45,17 @@ bool vider(Tampon *t)
 {
 	std::size_t n = t->n;
 	t->n = 0;
-	return n == 0 || ecrireFd(STDOUT_FILENO, t->octets, n) == n;
+	return n == 0 || ecrireFd(SORTIE_STANDARD, t->octets, n) == n;
 }
 
 // Comme la bibliothèque C : par ligne vers un terminal, sinon par blocs de
 // la taille que le système conseille, BUFSIZ au plus.
 void preparer(Tampon *t)
 {
-	struct stat st = {};
-	t->taille = TAMPON_MAX;
-	if (fstat(STDOUT_FILENO, &st) == 0) {
-		t->parLigne = S_ISCHR(st.st_mode) && isatty(STDOUT_FILENO) != 0;
-		if (st.st_blksize > 0 &&
-		    static_cast<std::size_t>(st.st_blksize) < TAMPON_MAX)
-			t->taille = static_cast<std::size_t>(st.st_blksize);
-	}
+	const Nature nature = natureSysteme(SORTIE_STANDARD);
+	t->parLigne = nature.terminal;
+	t->taille = nature.bloc > 0 && nature.bloc < TAMPON_MAX ? nature.bloc
+	                                                        : TAMPON_MAX;
 	t->pret = true;
 }
 
@@ -141,7 +135,7 @@ void ecrireOctets(const char *s, std::size_t n)
 			reste -= t->taille;
 	std::size_t direct = n - reste;
 	if (direct > 0) {
-		std::size_t fait = ecrireFd(STDOUT_FILENO, s, direct);
+		std::size_t fait = ecrireFd(SORTIE_STANDARD, s, direct);
 		if (fait < direct)
 			return;
 		s += direct;
@@ -157,7 +151,7 @@ void viderSortie()
 
 void signaler(const char *texte)
 {
-	(void)ecrireFd(STDERR_FILENO, texte, std::strlen(texte));
+	(void)ecrireFd(SORTIE_ERREURS, texte, std::strlen(texte));
 }
 
 // Les textes de la bibliothèque C de GNU pour les erreurs que open(2) peut
@@ -191,8 +185,10 @@ static const char *texteErreur(int erreur)
 		{ELOOP, "Too many levels of symbolic links"},
 		{EOVERFLOW, "Value too large for defined data type"},
 		{EOPNOTSUPP, "Operation not supported"},
+#ifdef ESTALE // inconnues de Windows
 		{ESTALE, "Stale file handle"},
 		{EDQUOT, "Disk quota exceeded"},
+#endif
 	};
 	for (const auto &t : TEXTES)
 		if (t.numero == erreur)
@@ -211,5 +207,5 @@ void signalerOuverture(int erreur)
 	     *p != '\0' && n < sizeof ligne - 1; p++)
 		ligne[n++] = *p;
 	ligne[n++] = '\n';
-	(void)ecrireFd(STDERR_FILENO, ligne, n);
+	(void)ecrireFd(SORTIE_ERREURS, ligne, n);
 }

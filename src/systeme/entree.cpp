@@ -6,11 +6,10 @@
 #include <cstring>
 #include <limits>
 
-#include <unistd.h>
-
 #include "entree.h"
 #include "nombres.h"
 #include "sortie.h"
+#include "systeme.h"
 
 void ouvrirFlux(Flux *f, int fd, bool clavier)
 {
@@ -18,7 +17,25 @@ void ouvrirFlux(Flux *f, int fd, bool clavier)
 	f->clavier = clavier;
 	f->fini = false;
 	f->debut = f->fin = 0;
-	f->lire = read;
+	f->bloc = sizeof f->tampon;
+	f->lire = lireSysteme;
+}
+
+bool ouvrirFichier(Flux *f, const char *chemin, int *erreur)
+{
+	int fd = ouvrirSysteme(chemin, erreur);
+	if (fd < 0)
+		return false;
+	ouvrirFlux(f, fd, false);
+	std::size_t conseil = natureSysteme(fd).bloc;
+	if (conseil > 0 && conseil < f->bloc)
+		f->bloc = conseil;
+	return true;
+}
+
+void fermerFichier(Flux *f)
+{
+	fermerSysteme(f->fd);
 }
 
 // Le tampon est vide : le remplir. Au clavier, la sortie part d'abord, pour
@@ -30,7 +47,7 @@ static bool remplir(Flux *f)
 		return false;
 	if (f->clavier)
 		viderSortie();
-	ssize_t n = f->lire(f->fd, f->tampon, sizeof f->tampon);
+	std::ptrdiff_t n = f->lire(f->fd, f->tampon, f->bloc);
 	if (n <= 0) {
 		f->fini = n == 0;
 		return false;
@@ -309,7 +326,6 @@ void sauterLigne(Flux *f)
 void rendreFlux(Flux *f)
 {
 	if (f->fin > f->debut)
-		(void)lseek(f->fd, -static_cast<off_t>(f->fin - f->debut),
-		            SEEK_CUR);
+		reculerSysteme(f->fd, f->fin - f->debut);
 	f->debut = f->fin = 0;
 }
