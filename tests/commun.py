@@ -9,6 +9,7 @@ import fcntl
 import locale
 import os
 import re
+import select
 import shlex
 import shutil
 import struct
@@ -359,3 +360,72 @@ def verifier_proc(p):
     """Indisponible si /proc ne dit pas où en est le programme p."""
     lire_proc(p, "syscall")
     lire_proc(p, "io")
+
+
+# La console de Wine sur un pseudo-terminal : ce qu'elle écrit pour se
+# dessiner, et ce que cela montre. Une ligne finit par un effacement (ses
+# blancs de fin ne se voient pas), un blanc sous le curseur est un saut.
+SEQUENCE_CONSOLE = re.compile(rb"\x1b\[(\??)(\d*)([A-Za-z])")
+
+
+def ecran_console(octets):
+    """Ce que la console montre : ses séquences retirées, fins de ligne en
+    \\n, blancs de fin de ligne ôtés ; une séquence inconnue reste visible."""
+    def rendre(m):
+        prive, nombre, lettre = m.groups()
+        if prive == b"?" and nombre == b"25" and lettre in b"lh":
+            return b""  # curseur caché, montré
+        if not prive and lettre == b"K":
+            return b""  # fin de ligne effacée
+        if not prive and lettre == b"C":
+            return b" " * int(nombre or b"1")
+        return m.group(0)
+    texte = SEQUENCE_CONSOLE.sub(rendre, octets).replace(b"\r\r\n", b"\n").replace(b"\r\n", b"\n")
+    return b"\n".join(l.rstrip(b" ") for l in texte.split(b"\n"))
+
+
+def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
+    """(écran, statut) du programme lancé sous Wine sur un pseudo-terminal
+    de 200 colonnes, qui reçoit frappes d'un coup dès que la console de
+    Wine a pris le terminal (mode canonique quitté) : elle les garde et les
+    montre quand le programme les lit, comme une console tapée au fil de
+    l'eau. Avec ctrl_z, le terminal ne fait plus de Ctrl+Z un signal (sous
+    Windows, c'est un caractère tapé). Tout est lu jusqu'à ce que le
+    terminal soit fermé de l'autre côté et vide."""
+    maitre, esclave = os.openpty()
+    fcntl.ioctl(esclave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
+    p = subprocess.Popen(programme, cwd=dossier, stdin=esclave, stdout=esclave,
+                         stderr=esclave, start_new_session=True, env=env)
+    os.close(esclave)
+    recu = []
+    try:
+        fin = time.monotonic() + DELAI
+        while termios.tcgetattr(maitre)[3] & termios.ICANON:
+            if p.poll() is not None or time.monotonic() > fin:
+                raise Echec("la console de Wine ne prend pas le terminal")
+            time.sleep(0.01)
+        if ctrl_z:
+            attributs = termios.tcgetattr(maitre)
+            attributs[3] &= ~termios.ISIG
+            termios.tcsetattr(maitre, termios.TCSANOW, attributs)
+        os.write(maitre, frappes)
+        while True:
+            prets, _, _ = select.select([maitre], [], [], max(0.0, fin - time.monotonic()))
+            if not prets:
+                vu = ecran_console(b"".join(recu)).decode("utf-8", "backslashreplace")
+                raise Echec(f"le terminal n'est pas fermé au bout de {DELAI} s ; "
+                            f"la console montre :\n{vu}")
+            try:
+                bloc = os.read(maitre, 65536)
+            except OSError:
+                break  # EIO : plus personne de l'autre côté, tout est lu
+            if not bloc:
+                break
+            recu.append(bloc)
+        statut = p.wait(DELAI)
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        os.close(maitre)
+    return ecran_console(b"".join(recu)), statut

@@ -9,7 +9,12 @@ tapant chaque ligne quand le programme attend l'entrée. L'écho du terminal,
 les tabulations développées tous les 8 caractères et les blancs de fin de
 ligne doivent donner le bloc octet pour octet.
 
-    exemples.py [--emulateur COMMANDE] PROGRAMME DOCUMENT
+Avec --console (un programme Windows sous Wine), la séance est tapée dans la
+console de Wine sur un pseudo-terminal, qui montre chaque ligne quand le
+programme la lit : ce qu'elle affiche doit être le bloc, aux blancs de fin
+de ligne près, qu'une console ne montre pas.
+
+    exemples.py [--emulateur COMMANDE] [--console] PROGRAMME DOCUMENT
 """
 import argparse
 import os
@@ -20,7 +25,7 @@ import sys
 import tempfile
 
 from commun import (DELAI, ICI, Echec, Indisponible, Suivi, arguments, commande, comparer,
-                    lire_disponible, sauter, verifier_proc)
+                    jouer_console, lire_disponible, sauter, verifier_proc)
 
 RACINE = os.path.dirname(ICI)
 
@@ -63,7 +68,23 @@ def jouer(programme, lignes):
     return "".join(l.expandtabs(8) for l in texte.splitlines(keepends=True))
 
 
-def main(programme, document):
+def jouer_sous_wine(programme, lignes):
+    """Ce que la console de Wine montre de la séance, et le bloc attendu
+    tel qu'une console le montre."""
+    with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
+        shutil.copytree(os.path.join(RACINE, "donnee"), os.path.join(dossier, "donnee"))
+        frappes = "".join(l + "\r" for l in lignes).encode()
+        env = dict(os.environ, LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+        try:
+            ecran, statut = jouer_console(programme, dossier, frappes, env)
+        except Echec as e:
+            raise SystemExit(str(e))
+    if statut != 0:
+        raise SystemExit(f"statut {statut}")
+    return ecran.decode()
+
+
+def main(programme, document, console=False):
     with open(document, encoding="utf-8") as f:
         seances = SEANCE.findall(f.read())
     if not seances:
@@ -76,6 +97,11 @@ def main(programme, document):
     ok = True
     for saisies, bloc in seances:
         lignes = [s.strip() for s in saisies.split("|")]
+        if console:
+            attendu = "\n".join(l.rstrip(" ") for l in bloc.split("\n"))
+            ok &= comparer(f"séance « {saisies} » à la console", attendu.encode(),
+                           jouer_sous_wine(programme, lignes).encode())
+            continue
         try:
             obtenu = jouer(programme, lignes)
         except Indisponible as e:
@@ -86,7 +112,9 @@ def main(programme, document):
 
 if __name__ == "__main__":
     analyse = argparse.ArgumentParser(description="Rejoue les séances d'un document.")
+    analyse.add_argument("--console", action="store_true",
+                         help="programme Windows : la séance tapée dans la console de Wine")
     arguments(analyse)
     analyse.add_argument("document")
     args = analyse.parse_args()
-    sys.exit(main(commande(args), args.document))
+    sys.exit(main(commande(args), args.document, args.console))

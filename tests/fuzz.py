@@ -14,7 +14,13 @@ avec le rapport entier à côté (.detail). Chaque échec a son essai, GRAINE:N
 (la graine de sa tâche et son rang), que --essai refait seul et vérifie en
 ne montrant que la propriété violée et l'essentiel du rapport.
 
+Avec --reference AUTRE, chaque exécution est aussi faite par AUTRE (le
+programme compilé pour Linux, quand PROGRAMME est celui de Windows lancé par
+--emulateur sous Wine) : sortie, erreurs et statut doivent être les mêmes,
+octet pour octet.
+
     fuzz.py PROGRAMME [--duree S] [--executions N] [--graine G] [--taches T]
+            [--emulateur COMMANDE] [--reference AUTRE]
     fuzz.py PROGRAMME --essai GRAINE:N
 """
 import argparse
@@ -23,6 +29,7 @@ import multiprocessing
 import os
 import random
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -216,17 +223,46 @@ def essai(r, semences):
 
 # --- Exécution -------------------------------------------------------------
 
-def verifier(programme, stdin, art, cli):
+def lancer(commande, stdin, art, cli):
+    """(fini, problème) : l'exécution dans un dossier neuf, ou None et ce qui
+    l'a empêchée."""
     with tempfile.TemporaryDirectory(prefix="fuzz-") as dossier:
         commun.ecrire_donnees(dossier, {"articles.txt": art, "client.txt": cli})
         avant = commun.instantane(dossier)
         try:
-            fini = subprocess.run([programme], cwd=dossier, env=ENV, input=stdin,
+            fini = subprocess.run(commande, cwd=dossier, env=ENV, input=stdin,
                                   capture_output=True, timeout=DELAI)
         except subprocess.TimeoutExpired:
-            return "blocage", b""
+            return None, "blocage"
         if commun.instantane(dossier) != avant:
-            return "fichiers modifiés", b""
+            return None, "fichiers modifiés"
+    return fini, None
+
+
+def difference(fini, ref):
+    """Le premier écart entre deux exécutions, lisible, ou None."""
+    for nom, a, b in (("sortie", fini.stdout, ref.stdout), ("erreurs", fini.stderr, ref.stderr)):
+        if a != b:
+            i = next((k for k in range(min(len(a), len(b))) if a[k] != b[k]), min(len(a), len(b)))
+            return (f"{nom} différente de la référence à l'octet {i} :\n"
+                    f"  programme : {a[max(0, i - 40):i + 40]!r}\n"
+                    f"  référence : {b[max(0, i - 40):i + 40]!r}").encode()
+    if fini.returncode != ref.returncode:
+        return f"statut {fini.returncode}, référence {ref.returncode}".encode()
+    return None
+
+
+def verifier(programme, stdin, art, cli, reference=None):
+    fini, probleme = lancer(programme, stdin, art, cli)
+    if probleme:
+        return probleme, b""
+    if reference:
+        ref, probleme = lancer(reference, stdin, art, cli)
+        if probleme:
+            return f"référence : {probleme}", b""
+        ecart = difference(fini, ref)
+        if ecart:
+            return "différent de la référence", ecart
     if b"Sanitizer" in fini.stderr or b"runtime error" in fini.stderr:
         return "rapport de sanitizer", fini.stderr
     if fini.returncode != 0:
@@ -243,12 +279,12 @@ def verifier(programme, stdin, art, cli):
 
 
 def tache(args):
-    programme, graine, deadline, n, semences = args
+    programme, reference, graine, deadline, n, semences = args
     r = random.Random(graine)
     faits, echecs = 0, []
     while faits < n and time.time() < deadline:
         stdin, art, cli = essai(r, semences)
-        probleme, detail = verifier(programme, stdin, art, cli)
+        probleme, detail = verifier(programme, stdin, art, cli, reference)
         if probleme:
             echecs.append((probleme, detail, stdin, art, cli, f"{graine}:{faits}"))
         faits += 1
@@ -314,11 +350,16 @@ def main():
     p.add_argument("--taches", type=int, default=os.cpu_count() or 2)
     p.add_argument("--trouvailles", default=os.path.join(RACINE, "build", "fuzz"))
     p.add_argument("--essai", metavar="GRAINE:N", help="refait et vérifie ce seul essai")
+    p.add_argument("--emulateur", default="", metavar="COMMANDE",
+                   help="lance le programme sous cette commande (qemu-user, Wine)")
+    p.add_argument("--reference", metavar="AUTRE",
+                   help="programme qui doit écrire exactement la même chose")
     a = p.parse_args()
-    programme = os.path.abspath(a.programme)
+    programme = shlex.split(a.emulateur) + [os.path.abspath(a.programme)]
+    reference = [os.path.abspath(a.reference)] if a.reference else None
     semences = graines()
     if a.essai:
-        probleme, detail = verifier(programme, *refaire(a.essai, semences))
+        probleme, detail = verifier(programme, *refaire(a.essai, semences), reference)
         if probleme is None:
             print(f"essai {a.essai} : aucun problème")
             return 0
@@ -326,12 +367,15 @@ def main():
         return 1
     deadline = time.time() + a.duree
     par_tache = -(-a.executions // a.taches)
-    travaux = [(programme, a.graine * 1000 + t, deadline, par_tache, semences) for t in range(a.taches)]
+    travaux = [(programme, reference, a.graine * 1000 + t, deadline, par_tache, semences)
+               for t in range(a.taches)]
     with multiprocessing.Pool(a.taches) as pool:
         resultats = pool.map(tache, travaux)
     total = sum(f for f, _ in resultats)
     echecs = [e for _, es in resultats for e in es]
-    print(f"fuzz : {total} exécutions, {len(semences)} graines, graine {a.graine}, {len(echecs)} échecs")
+    comparaison = f", comparées à {a.reference}" if reference else ""
+    print(f"fuzz : {total} exécutions{comparaison}, {len(semences)} graines, "
+          f"graine {a.graine}, {len(echecs)} échecs")
     groupes = {}
     for e in echecs:
         groupes.setdefault(groupe(e[0], e[1]), []).append(e)
@@ -339,7 +383,9 @@ def main():
         court = min(membres, key=lambda e: len(e[2]) + len(e[3] or b"") + len(e[4] or b""))
         chemin = enregistrer(a.trouvailles, nom, court)
         print(f"\n{nom} : {len(membres)} échec(s), le plus court -> {chemin}")
-        print(f"  refaire : fuzz.py {a.programme} --essai {court[5]}")
+        options = (f" --emulateur '{a.emulateur}'" if a.emulateur else "") + \
+            (f" --reference {a.reference}" if a.reference else "")
+        print(f"  refaire : fuzz.py {a.programme}{options} --essai {court[5]}")
         print("  " + resume(court[1]).replace("\n", "\n  "))
     if echecs:
         # Le dossier des trouvailles disparaît avec le clone d'intégration :

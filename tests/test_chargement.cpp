@@ -11,6 +11,7 @@
 #include <string>
 
 #include "donnees/tables.h"
+#include "essais_systeme.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ class Chargement : public testing::Test {
 		std::string modele =
 			(fs::temp_directory_path() / "chargement-XXXXXX")
 				.string();
-		ASSERT_NE(mkdtemp(modele.data()), nullptr);
+		ASSERT_NE(creerDossier(modele.data()), nullptr);
 		dossier = modele;
 		precedent = fs::current_path();
 		fs::current_path(dossier);
@@ -183,6 +184,18 @@ TEST_F(Chargement, ClientsEtDrapeaux)
 	EXPECT_FLOAT_EQ(solde[2], -1.25F);
 }
 
+// Un dossier à la place du fichier s'ouvre et ne donne rien, sans message,
+// comme sous Linux : sous Windows aussi, où l'ouverture le refuse.
+TEST_F(Chargement, DossierALaPlaceDuFichier)
+{
+	fs::create_directory(CHEMIN_ARTICLES);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(chargementArticles(ref, poids, volume, prix, TAILLE_MAX), 0);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	EXPECT_EQ(ref[0], -77);
+}
+
+#ifndef _WIN32 // liens symboliques et chemins propres à Linux
 // Un fichier qui ne s'ouvre pas pour une autre raison : le message est celui
 // de perror("fopen") avec le texte de la bibliothèque C de GNU, quelle que
 // soit la bibliothèque C ; avec elle, c'est aussi son strerror.
@@ -218,3 +231,4 @@ TEST_F(Chargement, MessageDeLErreurDOuverture)
 #endif
 	}
 }
+#endif

@@ -34,6 +34,11 @@ double elargi(float v)
 
 std::string bibliotheque(float v)
 {
+#ifdef _WIN32
+	// printf de mingw-w64 tait le signe d'un NaN, celle de GNU l'écrit.
+	if (std::isnan(v))
+		return std::signbit(v) ? "-nan" : "nan";
+#endif
 	char t[64];
 	(void)std::snprintf(t, sizeof t, "%.2f", elargi(v));
 	return t;

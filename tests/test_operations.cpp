@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "client/client.h"
+#include "essais_systeme.h"
 #include "donnees/clavier.h"
 #include "systeme/sortie.h"
 #include "donnees/tables.h"
@@ -42,7 +43,7 @@ std::string dialogue(const char *reponses,
 	static const int inscrite = std::atexit(sortieInattendue);
 	EXPECT_EQ(inscrite, 0);
 	int tube[2];
-	EXPECT_EQ(pipe(tube), 0);
+	EXPECT_EQ(ouvrirTube(tube), 0);
 	const auto n = static_cast<ssize_t>(std::strlen(reponses));
 	EXPECT_EQ(write(tube[1], reponses, static_cast<std::size_t>(n)), n);
 	(void)close(tube[1]);

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Lance un programme Windows sous Wine, dans le préfixe PREFIXE (créé au
+# premier lancement), sans les messages de débogage de Wine :
+#    wine.sh PREFIXE PROGRAMME [ARGUMENTS...]
+# Pour toute une suite, un seul serveur : « wine.sh PREFIXE --serveur » le
+# démarre, persistant ; « wine.sh PREFIXE --arret » l'arrête.
+set -eu
+WINEPREFIX=$1
+shift
+export WINEPREFIX WINEDEBUG=-all
+# Ni Mono ni Gecko à installer : le préfixe n'en demande pas.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+command -v wine >/dev/null || { echo "wine manque (paquets Debian wine, wine64, wine32)" >&2; exit 1; }
+# Le préfixe se crée une fois, même si plusieurs tests démarrent ensemble.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+	mkdir -p "$WINEPREFIX"
+	flock "$WINEPREFIX" sh -c '[ -f "$WINEPREFIX/system.reg" ] ||
+		{ wineboot -i >/dev/null 2>&1; wineserver -w; }'
+fi
+case ${1:-} in
+--serveur)
+	# Les services de Wine, lancés avec le premier programme, garderaient
+	# ses descripteurs : ils démarrent ici, sur /dev/null, pour qu'aucun
+	# test ne les attende.
+	wineserver -p </dev/null >/dev/null 2>&1
+	exec wine wineboot </dev/null >/dev/null 2>&1 ;;
+--arret) exec wineserver -k ;;
+esac
+exec wine "$@"
