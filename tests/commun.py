@@ -384,9 +384,17 @@ def ecran_console(octets):
     return b"\n".join(l.rstrip(b" ") for l in texte.split(b"\n"))
 
 
+def par_invite(commande):
+    """La commande (wine.sh PREFIXE PROGRAMME) qui lance le programme depuis
+    l'invite de commande de Wine, comme tapé dans une console Windows. Lancé
+    seul, un programme 32 bits se voit seul sur sa console, comme ouvert
+    d'un double clic, et attendrait Entrée en partant."""
+    return commande[:-1] + ["--cmd", commande[-1]]
+
+
 def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
-    """(écran, statut) du programme lancé sous Wine sur un pseudo-terminal
-    de 200 colonnes, qui reçoit frappes d'un coup dès que la console de
+    """(écran, statut) du programme lancé sous Wine, depuis son invite de
+    commande, sur un pseudo-terminal de 200 colonnes, qui reçoit frappes d'un coup dès que la console de
     Wine a pris le terminal (mode canonique quitté) : elle les garde et les
     montre quand le programme les lit, comme une console tapée au fil de
     l'eau. Avec ctrl_z, le terminal ne fait plus de Ctrl+Z un signal (sous
@@ -394,7 +402,7 @@ def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
     terminal soit fermé de l'autre côté et vide."""
     maitre, esclave = os.openpty()
     fcntl.ioctl(esclave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
-    p = subprocess.Popen(programme, cwd=dossier, stdin=esclave, stdout=esclave,
+    p = subprocess.Popen(par_invite(programme), cwd=dossier, stdin=esclave, stdout=esclave,
                          stderr=esclave, start_new_session=True, env=env)
     os.close(esclave)
     recu = []

@@ -51,7 +51,7 @@ ENV = dict(os.environ,
 
 def litteraux():
     """Chaînes littérales des sources, échappements décodés, en octets."""
-    echappements = {b"n": b"\n", b"t": b"\t", b'"': b'"', b"\\": b"\\", b"'": b"'"}
+    echappements = {b"n": b"\n", b"r": b"\r", b"t": b"\t", b'"': b'"', b"\\": b"\\", b"'": b"'"}
     textes = set()
     for chemin in glob.glob(os.path.join(RACINE, "src", "**", "*.[ch]*"), recursive=True):
         with open(chemin, "rb") as f:

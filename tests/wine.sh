@@ -1,11 +1,12 @@
 #!/bin/sh
 # Lance un programme Windows sous Wine, dans le préfixe PREFIXE (créé au
-# premier lancement), sans les messages de débogage de Wine :
-#    wine.sh PREFIXE PROGRAMME [ARGUMENTS...]
+# premier lancement), sans les messages de débogage de Wine ; avec --cmd,
+# depuis l'invite de commande de Wine (cmd /c), comme tapé dans une console :
+#    wine.sh PREFIXE [--cmd] PROGRAMME [ARGUMENTS...]
 # Pour toute une suite, un seul serveur : « wine.sh PREFIXE --serveur » le
 # démarre, persistant ; « wine.sh PREFIXE --arret » l'arrête.
 set -eu
-WINEPREFIX=$1
+WINEPREFIX=$(realpath -m "$1")
 shift
 export WINEPREFIX WINEDEBUG=-all
 # Ni Mono ni Gecko à installer : le préfixe n'en demande pas.
@@ -14,6 +15,7 @@ command -v wine >/dev/null || { echo "wine manque (paquets Debian wine, wine64, 
 # Le préfixe se crée une fois, même si plusieurs tests démarrent ensemble.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
 	mkdir -p "$WINEPREFIX"
+	# shellcheck disable=SC2016 # développé par le shell fils, qui a WINEPREFIX
 	flock "$WINEPREFIX" sh -c '[ -f "$WINEPREFIX/system.reg" ] ||
 		{ wineboot -i >/dev/null 2>&1; wineserver -w; }'
 fi
@@ -25,5 +27,10 @@ case ${1:-} in
 	wineserver -p </dev/null >/dev/null 2>&1
 	exec wine wineboot </dev/null >/dev/null 2>&1 ;;
 --arret) exec wineserver -k ;;
+--cmd)
+	shift
+	programme=$(winepath -w "$1")
+	shift
+	exec wine cmd /c "$programme" "$@" ;;
 esac
 exec wine "$@"
