@@ -2,9 +2,10 @@
 // qui termine un nombre est seulement regardé : il reste pour la lecture
 // suivante, comme après un ungetc.
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include <fast_float.h>
 
 #include "entree.h"
 #include "nombres.h"
@@ -206,16 +207,86 @@ bool hexa(int c)
 // 10^0 à 10^10, exacts en float.
 constexpr float PUISSANCES[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
                                 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+constexpr long long PUISSANCE_MAX = sizeof PUISSANCES / sizeof PUISSANCES[0] - 1;
 
-// La valeur, arrondie comme strtof l'arrondit : directement quand la
-// mantisse et la puissance de dix sont exactes en float (une seule
-// opération, donc un seul arrondi), sinon par strtof sur le nombre réduit.
+constexpr int CHIFFRES_HEXA_MAX = 16; // 64 bits, bien plus que les 26 utiles
+
+int valeurHexa(char c)
+{
+	return chiffre(c) ? c - '0' : minuscule(c) - 'a' + 10;
+}
+
+float signe(std::uint32_t bits, bool moins)
+{
+	return std::bit_cast<float>(moins ? bits | 0x80000000U : bits);
+}
+
+// (q + collant) × 2^e arrondi au float le plus proche, à égalité vers le
+// pair (collant : des bits non nuls sous ceux de q) ; les sous-normaux
+// perdent des bits, au-delà du plus grand float c'est l'infini.
+float arrondirBinaire(std::uint64_t q, bool collant, long long e, bool moins)
+{
+	if (q == 0)
+		return signe(0, moins);
+	int nb = std::bit_width(q);
+	// valeur dans [2^haut, 2^(haut+1)) ; bornée, elle tient dans un int.
+	long long haut = nb - 1 + (e > 1000 ? 1000 : e < -1000 ? -1000 : e);
+	if (haut > 127)
+		return signe(0x7f800000U, moins);
+	// Bits gardés : 24, moins ceux que perd un sous-normal.
+	long long garde = haut >= -126 ? 24 : haut + 150;
+	if (garde <= 0) {
+		// Sous la moitié du plus petit sous-normal, ou juste elle : zéro ;
+		// au-dessus (garde = 0, q plus qu'une puissance de deux), lui.
+		bool audessus = garde == 0 && (collant || (q & (q - 1)) != 0);
+		return signe(audessus ? 1U : 0U, moins);
+	}
+	int decalage = nb - static_cast<int>(garde);
+	std::uint64_t m = q;
+	if (decalage > 0) {
+		std::uint64_t reste = q & ((std::uint64_t{1} << decalage) - 1);
+		std::uint64_t moitie = std::uint64_t{1} << (decalage - 1);
+		m = q >> decalage;
+		if (reste > moitie || (reste == moitie && (collant || (m & 1) != 0)))
+			m++;
+	} else {
+		m = q << -decalage;
+	}
+	// m a garde bits, ou garde + 1 après une retenue : le champ d'exposant
+	// les absorbe (un sous-normal devient normal, un normal monte d'un cran).
+	if (haut < -126)
+		return signe(static_cast<std::uint32_t>(m), moins);
+	if (m >> 24 != 0) {
+		m >>= 1;
+		if (++haut > 127)
+			return signe(0x7f800000U, moins);
+	}
+	auto champ = static_cast<std::uint32_t>(haut + 127);
+	return signe(champ << 23 | (static_cast<std::uint32_t>(m) & 0x7fffffU),
+	             moins);
+}
+
+// Une mantisse hexadécimale : ses chiffres sont les bits de q.
+float convertirHexa(const Mantisse &m, long long exposant, bool moins)
+{
+	std::uint64_t q = 0;
+	for (int i = 0; i < m.n; i++)
+		q = q << 4 | static_cast<std::uint64_t>(valeurHexa(m.chiffres[i]));
+	return arrondirBinaire(q, m.collant, m.rang * 4 + exposant, moins);
+}
+
+// La valeur, arrondie au plus près : directement quand la mantisse et la
+// puissance de dix sont exactes en float (une seule opération, donc un seul
+// arrondi), sinon par fast_float (arrondi exact, quel que soit le nombre de
+// chiffres) sur le nombre réduit ; en hexadécimal, par les bits.
 float convertir(const Mantisse &m, const Exposant &e, bool base16, bool moins)
 {
-	long long total =
-		m.rang * (base16 ? 4 : 1) - (m.collant ? (base16 ? 4 : 1) : 0);
-	total += e.vu ? (e.moins ? -e.valeur : e.valeur) : 0;
-	if (!base16 && !m.collant && m.n <= 7 && total >= -10 && total <= 10) {
+	long long ecrit = e.vu ? (e.moins ? -e.valeur : e.valeur) : 0;
+	if (base16)
+		return convertirHexa(m, ecrit, moins);
+	long long total = m.rang - (m.collant ? 1 : 0) + ecrit;
+	if (!m.collant && m.n <= 7 && total >= -PUISSANCE_MAX &&
+	    total <= PUISSANCE_MAX) {
 		float k = 0;
 		for (int i = 0; i < m.n; i++)
 			k = k * 10 + static_cast<float>(m.chiffres[i] - '0');
@@ -231,21 +302,18 @@ float convertir(const Mantisse &m, const Exposant &e, bool base16, bool moins)
 	std::size_t n = 0;
 	if (moins)
 		texte[n++] = '-';
-	if (base16) {
-		texte[n++] = '0';
-		texte[n++] = 'x';
-	}
 	std::memcpy(texte + n, m.chiffres, static_cast<std::size_t>(m.n));
 	n += static_cast<std::size_t>(m.n);
 	if (m.n == 0)
 		texte[n++] = '0';
 	if (m.collant)
 		texte[n++] = '1';
-	texte[n++] = base16 ? 'p' : 'e';
+	texte[n++] = 'e';
 	// Borné, l'exposant tient en 32 bits et s'écrit comme un "%d".
 	n += formaterEntier(texte + n, static_cast<std::int32_t>(total));
-	texte[n] = '\0';
-	return std::strtof(texte, nullptr);
+	float v = 0;
+	(void)fast_float::from_chars(texte, texte + n, v);
+	return v;
 }
 
 } // namespace
@@ -274,7 +342,7 @@ int lireReel(Flux *f, float *valeur)
 		pris = true;
 		if (minuscule(c) == 'x') {
 			base16 = true;
-			m.max = 32;
+			m.max = CHIFFRES_HEXA_MAX;
 			prendre(f);
 			c = voir(f);
 			pris = false;

@@ -3,10 +3,17 @@
 // rompus), résultat, bits et reste, sur toutes les chaînes d'au plus N
 // caractères d'un alphabet qui a chaque classe de caractère, et sur des
 // chaînes d'octets tirées au hasard, coupées en lectures à des positions
-// tirées elles aussi, et autour des bornes des entiers.
+// tirées elles aussi, autour des bornes des entiers, et sur des sous-normaux
+// hexadécimaux. Là, la bibliothèque C de GNU 2.36 arrondit parfois mal
+// (ISO C veut l'arrondi exact) : une différence n'y est admise que si le
+// programme donne l'arrondi exact et la bibliothèque un autre ; elle est
+// comptée à part. Toute autre différence fait échouer.
 //   comparer-lecture [--longueur N] [--aleatoires K] [--graine G] [--fils F]
 #include <atomic>
+#include <bit>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +25,7 @@
 #include <sched.h>
 
 #include "lecture.h"
+#include "systeme/entree.h"
 
 namespace {
 
@@ -27,7 +35,47 @@ const char ALPHABET[] = "019.eEpPxX+-infatyIN( \n\xa0";
 constexpr std::size_t TAILLE_ALPHABET = sizeof ALPHABET; // NUL compris
 
 std::atomic<long> differences{0};
+std::atomic<long> fautesDeGnu{0};
 std::atomic<int> montrees{0};
+
+// L'arrondi exact d'un nombre hexadécimal "[-]0x<chiffres>p<e>" de 13
+// chiffres au plus (52 bits : strtod le rend exact, un double normal, dont
+// la conversion en float n'arrondit qu'une fois) ; faux pour une autre
+// forme.
+bool arrondiExact(const char *texte, std::size_t n, std::uint32_t *bits)
+{
+	char t[40];
+	if (n >= sizeof t)
+		return false;
+	std::memcpy(t, texte, n);
+	t[n] = '\0';
+	const char *p = t[0] == '-' ? t + 1 : t;
+	if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X'))
+		return false;
+	std::size_t chiffres = 0;
+	for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)) != 0; p++)
+		chiffres++;
+	if (chiffres == 0 || chiffres > 13 || (*p != 'p' && *p != 'P'))
+		return false;
+	char *fin = nullptr;
+	double d = std::strtod(t, &fin);
+	if (fin != t + n || std::fpclassify(d) != FP_NORMAL)
+		return false;
+	*bits = std::bit_cast<std::uint32_t>(static_cast<float>(d));
+	return true;
+}
+
+// Une faute connue de la bibliothèque : même résultat et même reste, mais
+// elle seule s'écarte de l'arrondi exact.
+bool fauteDeGnu(const char *texte, std::size_t n, const Lecture &a,
+                const Lecture &b)
+{
+	std::uint32_t exact = 0;
+	return a.resultat == LU && b.resultat == LU && a.nreste == b.nreste &&
+	       std::memcmp(a.reste, b.reste, a.nreste) == 0 &&
+	       arrondiExact(texte, n - a.nreste, &exact) && b.bits == exact &&
+	       a.bits != exact;
+}
 
 void comparer(const char *texte, std::size_t n, const std::size_t *coupes,
               std::size_t ncoupes)
@@ -38,6 +86,10 @@ void comparer(const char *texte, std::size_t n, const std::size_t *coupes,
 			lireParLeProgramme(sorte, texte, n, coupes, ncoupes);
 		if (memes(a, b))
 			continue;
+		if (sorte == REEL && fauteDeGnu(texte, n, a, b)) {
+			fautesDeGnu++;
+			continue;
+		}
 		differences++;
 		if (montrees++ < 20) {
 			char vu[4 * 64 + 1], ra[4 * 64 + 1], rb[4 * 64 + 1];
@@ -125,6 +177,23 @@ void bornes()
 				jouer(format, p + k);
 }
 
+// Des sous-normaux hexadécimaux, là où la bibliothèque se trompe parfois.
+void sousNormaux(long combien, unsigned graine)
+{
+	std::mt19937_64 tirage(graine);
+	char texte[40];
+	for (long k = 0; k < combien; k++) {
+		int bits = 1 + static_cast<int>(tirage() % 52);
+		std::uint64_t m = tirage() & ((std::uint64_t{1} << bits) - 1);
+		int e = -160 - bits + static_cast<int>(tirage() % 45);
+		int n = std::snprintf(texte, sizeof texte, "%s0x%llxp%d",
+		                      tirage() % 2 != 0 ? "-" : "",
+		                      static_cast<unsigned long long>(m), e);
+		std::size_t coupe = tirage() % static_cast<std::size_t>(n + 1);
+		comparer(texte, static_cast<std::size_t>(n), &coupe, 1);
+	}
+}
+
 unsigned coeurs()
 {
 	cpu_set_t ensemble;
@@ -138,13 +207,15 @@ unsigned coeurs()
 int main(int argc, char **argv)
 {
 	std::size_t longueur = 6;
-	long aleatoires = 2000000;
+	long aleatoires = 2000000, sousNormauxTires = 2000000;
 	unsigned graine = 1, fils = coeurs();
 	for (int i = 1; i + 1 < argc; i += 2) {
 		if (std::strcmp(argv[i], "--longueur") == 0)
 			longueur = std::strtoul(argv[i + 1], nullptr, 10);
 		else if (std::strcmp(argv[i], "--aleatoires") == 0)
 			aleatoires = std::strtol(argv[i + 1], nullptr, 10);
+		else if (std::strcmp(argv[i], "--sous-normaux") == 0)
+			sousNormauxTires = std::strtol(argv[i + 1], nullptr, 10);
 		else if (std::strcmp(argv[i], "--graine") == 0)
 			graine = static_cast<unsigned>(
 				std::strtoul(argv[i + 1], nullptr, 10));
@@ -163,15 +234,19 @@ int main(int argc, char **argv)
 			for (std::size_t n = 0; n <= longueur; n++)
 				toutes(n, r, fils);
 			auHasard(aleatoires / fils, graine + r);
+			sousNormaux(sousNormauxTires / fils, graine + r);
 		});
 	for (auto &t : travail)
 		t.join();
 	bornes();
 	std::chrono::duration<double> duree =
 		std::chrono::steady_clock::now() - debut;
-	std::printf("chaînes d'au plus %zu caractères sur %zu, %ld au hasard "
-	            "(graine %u) : %ld différences, %.1f s sur %u cœurs\n",
-	            longueur, TAILLE_ALPHABET, aleatoires, graine,
-	            differences.load(), duree.count(), fils);
+	std::printf("chaînes d'au plus %zu caractères sur %zu, %ld au hasard, "
+	            "%ld sous-normaux (graine %u) : %ld différences, %ld "
+	            "arrondis faux de la bibliothèque C de GNU corrigés, %.1f s "
+	            "sur %u cœurs\n",
+	            longueur, TAILLE_ALPHABET, aleatoires, sousNormauxTires,
+	            graine, differences.load(), fautesDeGnu.load(),
+	            duree.count(), fils);
 	return differences == 0 ? 0 : 1;
 }

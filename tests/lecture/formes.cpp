@@ -3,6 +3,7 @@
 // position en deux lectures read(2), puis octet par octet. Avec la
 // bibliothèque C de GNU, l'attendu est aussi comparé à son fscanf.
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,9 @@ struct Forme {
 	std::uint64_t bits;
 	const char *reste;
 	std::size_t nreste; // 0 : longueur de la chaîne
+	// fscanf de la bibliothèque C de GNU 2.36 arrondit mal ce sous-normal
+	// hexadécimal : l'attendu est l'arrondi exact, pas le sien.
+	bool gnuFaux = false;
 };
 
 // Des textes longs faits à la demande : morceaux mis bout à bout, chacun
@@ -141,6 +145,30 @@ const Forme FORMES[] = {
 	{REEL, "0x1e", 0, LU, 0x41f00000, "", 0},
 	{REEL, "0x1p-2x", 0, LU, 0x3e800000, "x", 0},
 	{REEL, "0x1000001", 0, LU, 0x4b800000, "", 0},
+	// Sous-normaux : le signe reste jusque sur zéro, l'égalité va au pair,
+	// un bit au-delà de la moitié fait monter.
+	{REEL, "-0x1p-150", 0, LU, 0x80000000, "", 0},
+	{REEL, "-0x1p-151", 0, LU, 0x80000000, "", 0},
+	{REEL, "0x1p-149", 0, LU, 0x00000001, "", 0},
+	{REEL, "0x3p-150", 0, LU, 0x00000002, "", 0},
+	{REEL, "0x1.000001p-150", 0, LU, 0x00000001, "", 0, true},
+	{REEL, "0x1.010001p-142", 0, LU, 0x00000081, "", 0, true},
+	{REEL, "0X1D3D511.p-154", 0, LU, 0x000e9ea9, "", 0, true},
+	{REEL, "0x2A8E78Ap-153", 0, LU, 0x002a8e79, "", 0, true},
+	{REEL, "0x1.fffffep127", 0, LU, 0x7f7fffff, "", 0},
+	{REEL, "0x1.ffffffp127", 0, LU, 0x7f800000, "", 0},
+	{REEL, "0x.fffffffp-126", 0, LU, 0x00800000, "", 0},
+	{REEL, "0x123456789abcdef0123p-70", 0, LU, 0x4091a2b4, "", 0},
+	// 2^-150 écrit en entier, négatif : zéro négatif ; un 1 de plus au
+	// bout, le plus petit sous-normal négatif.
+	{REEL,
+         "-7.0064923216240853546186479164495806564013097093825788587853414194"
+         "4895541342930300743319094181060791015625e-46",
+         0, LU, 0x80000000, "", 0},
+	{REEL,
+         "-7.0064923216240853546186479164495806564013097093825788587853414194"
+         "48955413429303007433190941810607910156251e-46",
+         0, LU, 0x80000001, "", 0},
 	// Mots : un mot rompu laisse son caractère.
 	{REEL, "inf", 0, LU, 0x7f800000, "", 0},
 	{REEL, "-Inf;", 0, LU, 0xff800000, ";", 0},
@@ -233,8 +261,11 @@ void jouer(const Forme &f)
 	std::memcpy(attendu.reste, f.reste, f.nreste);
 #ifdef __GLIBC__
 	Lecture glibc = lireParLaBibliotheque(f.sorte, f.texte, f.n);
-	if (!memes(glibc, attendu))
-		signalerEchec(f, "attendu autre que fscanf, qui donne", glibc);
+	if (memes(glibc, attendu) == f.gnuFaux)
+		signalerEchec(f,
+		              f.gnuFaux ? "fscanf donne l'arrondi exact, noté faux"
+		                        : "attendu autre que fscanf, qui donne",
+		              glibc);
 #endif
 	Lecture l = lireParLeProgramme(f.sorte, f.texte, f.n, nullptr, 0);
 	if (!memes(l, attendu))
@@ -256,6 +287,34 @@ void jouer(const Forme &f)
 		signalerEchec(f, "octet par octet", l);
 }
 
+// Des sous-normaux hexadécimaux tirés au hasard (tirage fixe), comparés à
+// l'arrondi d'un double exact : m a au plus 52 bits, m × 2^e est un double
+// normal exact, et sa conversion en float n'arrondit qu'une fois.
+void sousNormauxAuHasard()
+{
+	std::uint64_t x = 0x9e3779b97f4a7c15ULL;
+	for (int i = 0; i < 200000; i++) {
+		x ^= x << 13;
+		x ^= x >> 7;
+		x ^= x << 17;
+		int bits = 1 + static_cast<int>(x % 52);
+		std::uint64_t m = (x >> 12) & ((std::uint64_t{1} << bits) - 1);
+		int e = -160 - bits + static_cast<int>((x >> 6) % 45);
+		char texte[48];
+		int n = std::snprintf(texte, sizeof texte, "%s0x%llxp%d",
+		                      (x & 1) != 0 ? "-" : "",
+		                      static_cast<unsigned long long>(m), e);
+		double exact = std::ldexp(static_cast<double>(m), e);
+		Forme f = {REEL, texte, static_cast<std::size_t>(n), LU,
+		           std::bit_cast<std::uint32_t>(static_cast<float>(
+				   (x & 1) != 0 ? -exact : exact)),
+		           "", 0};
+		Lecture l = lireParLeProgramme(REEL, texte, f.n, nullptr, 0);
+		if (l.resultat != LU || l.bits != f.bits)
+			signalerEchec(f, "tiré au hasard, attendu autre", l);
+	}
+}
+
 } // namespace
 
 int main()
@@ -272,7 +331,8 @@ int main()
 			f.nreste = std::strlen(f.reste);
 		jouer(f);
 	}
-	std::printf("%zu formes, %d échecs\n", sizeof formes / sizeof formes[0],
-	            echecs);
+	sousNormauxAuHasard();
+	std::printf("%zu formes et 200000 sous-normaux tirés, %d échecs\n",
+	            sizeof formes / sizeof formes[0], echecs);
 	return echecs == 0 ? 0 : 1;
 }
