@@ -1,7 +1,7 @@
 // Les nombres des écrans, écrits comme printf les écrit dans la locale C :
 // "%d" pour un entier 32 bits, "%.2f" pour un float, arrondi exact au
-// centième le plus proche, à égalité vers le chiffre pair. Tout se fait en
-// 32 bits : les divisions en 64 bits demanderaient libgcc sur les
+// centième le plus proche, à égalité vers le chiffre pair. Les entiers sont
+// de 32 bits : les divisions en 64 bits demanderaient libgcc sur les
 // architectures 32 bits.
 #include <bit>
 #include <cstring>
@@ -55,7 +55,10 @@ static std::size_t chiffres(char *dest, std::uint32_t n)
 // m × 2^e écrit en décimal (m < 2^24, e <= 104) : en tranches de neuf
 // chiffres (base 10^9), multipliées par 4 à chaque pas, puis par 2 s'il le
 // faut ; une tranche fois 4 plus sa retenue tient en 32 bits.
-static std::size_t grandEntier(char *dest, std::uint32_t m, int e)
+// Rare (au-delà de 2^24) : hors de formaterReel, pour que le cas courant
+// n'en paie pas la pile.
+[[gnu::noinline]] static std::size_t grandEntier(char *dest, std::uint32_t m,
+                                               int e)
 {
 	constexpr std::uint32_t MILLIARD = 1000000000;
 	std::uint32_t tranches[5] = {m, 0, 0, 0, 0}; // la plus faible d'abord
@@ -104,34 +107,28 @@ std::size_t formaterReel(char *dest, float valeur)
 	if (champExposant == 0xffU) {
 		return n + trois(dest + n, fraction != 0 ? "nan" : "inf");
 	}
-	// valeur = m × 2^e exactement
-	const std::uint32_t m =
-		champExposant != 0 ? (fraction | 0x800000U) : fraction;
-	const int e = champExposant != 0 ? static_cast<int>(champExposant) - 150
-	                                 : -149;
-	if (e >= 0) { // entier : aucun centième
-		n += grandEntier(dest + n, m, e);
-		return n + trois(dest + n, ".00");
+	// Le cas courant : |valeur| × 100 est exact en double (24 + 7 bits), et
+	// 2^52 ajouté puis retiré l'arrondit à l'entier, à égalité vers le pair
+	// (l'arrondi de toute opération IEEE) ; sous 2^31 centièmes, c'est un
+	// entier de 32 bits.
+	const double cents = static_cast<double>(bits >> 31 != 0 ? -valeur
+	                                                         : valeur) *
+	                     100.0;
+	if (cents < 2147483648.0) {
+		constexpr double ARRONDI = 4503599627370496.0; // 2^52
+		const auto centiemes = static_cast<std::uint32_t>(
+			static_cast<std::int32_t>((cents + ARRONDI) - ARRONDI));
+		const std::uint32_t unites = centiemes / 100;
+		n += chiffres(dest + n, unites);
+		dest[n] = '.';
+		paire(dest + n + 1, centiemes - unites * 100);
+		return n + 3;
 	}
-	// Centièmes : m × 100 / 2^k arrondi, à égalité vers le pair ; m × 100
-	// tient en 31 bits. Pour k >= 32, c'est moins de la moitié de 2^k :
-	// zéro centième.
-	const int k = -e;
-	std::uint32_t centiemes = 0;
-	if (k < 32) {
-		const std::uint32_t produit = m * 100;
-		const std::uint32_t moitie = std::uint32_t{1} << (k - 1);
-		const std::uint32_t reste = produit & ((moitie << 1) - 1);
-		centiemes = produit >> k;
-		if (reste > moitie ||
-		    (reste == moitie && (centiemes & 1U) != 0))
-			centiemes++;
-	}
-	const std::uint32_t unites = centiemes / 100;
-	n += chiffres(dest + n, unites);
-	dest[n] = '.';
-	paire(dest + n + 1, centiemes - unites * 100);
-	return n + 3;
+	// Au-delà, |valeur| >= 2^24 : un entier m × 2^e, sans centième.
+	const std::uint32_t m = fraction | 0x800000U;
+	const int e = static_cast<int>(champExposant) - 150;
+	n += grandEntier(dest + n, m, e);
+	return n + trois(dest + n, ".00");
 }
 
 // La place pour besoin octets : ce qui est déjà dans la ligne part d'abord
