@@ -17,7 +17,7 @@ un tube. --programme mesure un autre exécutable (une version antérieure,
 par exemple) au lieu de compiler celui du dépôt.
 
 La dernière table donne le coût d'une conversion "%.2f" et "%d" en
-instructions, par le programme (src/donnees/nombres.cpp) et par snprintf
+instructions, par le programme (src/systeme/nombres.cpp) et par snprintf
 (banc bench/nombres.cpp, compilé en Release).
 """
 import argparse

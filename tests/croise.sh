@@ -6,7 +6,7 @@
 # l'une d'elles a échoué, en les nommant.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
-ARCHITECTURES=(i386 arm64 armhf ppc64el s390x riscv64 mips64el)
+ARCHITECTURES=(i386 arm64 armel armhf mipsel ppc64el s390x riscv64 mips64el)
 [ $# -gt 0 ] || set -- "${ARCHITECTURES[@]}"
 travaux=$(nproc)
 echecs=()

@@ -14,8 +14,8 @@
 
 #include <sched.h>
 
-#include "systeme/nombres.h"
 #include "donnees/tables.h"
+#include "systeme/nombres.h"
 
 namespace {
 

@@ -7,7 +7,10 @@ bout en bout »).
     rejouer.py [--emulateur COMMANDE] [--jeu DOSSIER] PROGRAMME CAS
 
 Avec --jeu DOSSIER, les fichiers de DOSSIER remplacent le jeu du cas : ainsi
-les données d'exemple d'un paquet installé. Avec --emulateur COMMANDE (par
+les données d'exemple d'un paquet installé. Avec --nan-sans-signe (armel
+seulement), « -nan » et « nan » se valent : les float logiciels de libgcc y
+donnent à x - NaN l'autre signe, que la norme IEEE 754 laisse libre, et le
+signe d'un NaN né d'un calcul n'est pas promis par le programme. Avec --emulateur COMMANDE (par
 exemple « qemu-aarch64 -L /usr/aarch64-linux-gnu »), le programme, compilé
 pour une autre architecture, est lancé sous cette commande ; tous les joueurs
 prennent cette option.
@@ -43,7 +46,11 @@ def lancer(programme, dossier, env, entree, lancements):
     return sortie, erreurs, statuts
 
 
-def jouer(programme, entetes, sections, env, entree, attendu):
+def sans_signe_de_nan(octets):
+    return octets.replace(b"-nan", b"nan")
+
+
+def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=False):
     """Un cas joué une fois ; vrai s'il donne exactement ce qui est attendu."""
     lancements = int(entetes.get("lancements", ["1"])[0])
     with tempfile.TemporaryDirectory(prefix="magasin-") as dossier, \
@@ -63,6 +70,8 @@ def jouer(programme, entetes, sections, env, entree, attendu):
         apres = instantane(dossier)
         ecritures = compter_ecritures(trace.name) if "ecritures" in attendu else None
     sortie, fin = attendu["sortie"]
+    if nan_sans_signe:
+        sortie, stdout = sans_signe_de_nan(sortie), sans_signe_de_nan(stdout)
     obtenue = stdout[max(0, len(stdout) - len(sortie)):] if fin else stdout
     ok = comparer("fin de la sortie" if fin else "sortie", sortie, obtenue)
     ok &= comparer("erreurs", attendu["erreurs"], stderr)
@@ -82,7 +91,7 @@ def jouer(programme, entetes, sections, env, entree, attendu):
     return ok
 
 
-def rejouer(programme, cas, jeu=None):
+def rejouer(programme, cas, jeu=None, nan_sans_signe=False):
     """Code de sortie : 0 réussi, 1 échoué, SAUTE sauté."""
     entetes, sections, drapeaux = lire_sections(cas)
     if jeu is not None:
@@ -107,7 +116,7 @@ def rejouer(programme, cas, jeu=None):
         attendu["ecritures"] = int(entetes[cle][0])
     ok = True
     for etiquette, entree in entrees(sections).items():
-        if not jouer(programme, entetes, sections, env, entree, attendu):
+        if not jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe):
             ok = False
             if etiquette:
                 print(f"=== échec de l'entrée « {etiquette} »\n")
@@ -120,7 +129,9 @@ if __name__ == "__main__":
     analyse = argparse.ArgumentParser(description="Rejoue un cas de bout en bout.")
     analyse.add_argument("--jeu", metavar="DOSSIER",
                          help="données à prendre à la place du jeu du cas")
+    analyse.add_argument("--nan-sans-signe", action="store_true",
+                         help="« -nan » vaut « nan » (armel)")
     arguments(analyse)
     analyse.add_argument("cas")
     args = analyse.parse_args()
-    sys.exit(rejouer(commande(args), args.cas, args.jeu))
+    sys.exit(rejouer(commande(args), args.cas, args.jeu, args.nan_sans_signe))

@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
+#include "donnees/tables.h"
 #include "systeme/nombres.h"
 #include "systeme/sortie.h"
-#include "donnees/tables.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include "client/client.h"
-#include "essais_systeme.h"
 #include "donnees/clavier.h"
-#include "systeme/sortie.h"
 #include "donnees/tables.h"
+#include "essais_systeme.h"
 #include "responsable/responsable.h"
+#include "systeme/sortie.h"
 
 namespace {
 

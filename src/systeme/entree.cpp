@@ -207,7 +207,8 @@ bool hexa(int c)
 // 10^0 à 10^10, exacts en float.
 constexpr float PUISSANCES[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
                                 1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
-constexpr long long PUISSANCE_MAX = sizeof PUISSANCES / sizeof PUISSANCES[0] - 1;
+constexpr long long PUISSANCE_MAX =
+	sizeof PUISSANCES / sizeof PUISSANCES[0] - 1;
 
 constexpr int CHIFFRES_HEXA_MAX = 16; // 64 bits, bien plus que les 26 utiles
 
@@ -236,8 +237,9 @@ float arrondirBinaire(std::uint64_t q, bool collant, long long e, bool moins)
 	// Bits gardés : 24, moins ceux que perd un sous-normal.
 	long long garde = haut >= -126 ? 24 : haut + 150;
 	if (garde <= 0) {
-		// Sous la moitié du plus petit sous-normal, ou juste elle : zéro ;
-		// au-dessus (garde = 0, q plus qu'une puissance de deux), lui.
+		// Sous la moitié du plus petit sous-normal, ou juste elle :
+		// zéro ; au-dessus (garde = 0, q plus qu'une puissance de
+		// deux), lui.
 		bool audessus = garde == 0 && (collant || (q & (q - 1)) != 0);
 		return signe(audessus ? 1U : 0U, moins);
 	}
@@ -247,13 +249,15 @@ float arrondirBinaire(std::uint64_t q, bool collant, long long e, bool moins)
 		std::uint64_t reste = q & ((std::uint64_t{1} << decalage) - 1);
 		std::uint64_t moitie = std::uint64_t{1} << (decalage - 1);
 		m = q >> decalage;
-		if (reste > moitie || (reste == moitie && (collant || (m & 1) != 0)))
+		if (reste > moitie ||
+		    (reste == moitie && (collant || (m & 1) != 0)))
 			m++;
 	} else {
 		m = q << -decalage;
 	}
 	// m a garde bits, ou garde + 1 après une retenue : le champ d'exposant
-	// les absorbe (un sous-normal devient normal, un normal monte d'un cran).
+	// les absorbe (un sous-normal devient normal, un normal monte d'un
+	// cran).
 	if (haut < -126)
 		return signe(static_cast<std::uint32_t>(m), moins);
 	if (m >> 24 != 0) {
@@ -271,7 +275,8 @@ float convertirHexa(const Mantisse &m, long long exposant, bool moins)
 {
 	std::uint64_t q = 0;
 	for (int i = 0; i < m.n; i++)
-		q = q << 4 | static_cast<std::uint64_t>(valeurHexa(m.chiffres[i]));
+		q = q << 4 |
+		    static_cast<std::uint64_t>(valeurHexa(m.chiffres[i]));
 	return arrondirBinaire(q, m.collant, m.rang * 4 + exposant, moins);
 }
 

@@ -58,7 +58,7 @@ static std::size_t chiffres(char *dest, std::uint32_t n)
 // Rare (au-delà de 2^24) : hors de formaterReel, pour que le cas courant
 // n'en paie pas la pile.
 [[gnu::noinline]] static std::size_t grandEntier(char *dest, std::uint32_t m,
-                                               int e)
+                                                 int e)
 {
 	constexpr std::uint32_t MILLIARD = 1000000000;
 	std::uint32_t tranches[5] = {m, 0, 0, 0, 0}; // la plus faible d'abord
@@ -111,9 +111,8 @@ std::size_t formaterReel(char *dest, float valeur)
 	// 2^52 ajouté puis retiré l'arrondit à l'entier, à égalité vers le pair
 	// (l'arrondi de toute opération IEEE) ; sous 2^31 centièmes, c'est un
 	// entier de 32 bits.
-	const double cents = static_cast<double>(bits >> 31 != 0 ? -valeur
-	                                                         : valeur) *
-	                     100.0;
+	const double cents =
+		static_cast<double>(bits >> 31 != 0 ? -valeur : valeur) * 100.0;
 	if (cents < 2147483648.0) {
 		constexpr double ARRONDI = 4503599627370496.0; // 2^52
 		const auto centiemes = static_cast<std::uint32_t>(

@@ -94,7 +94,7 @@ void ecrireLigne(Modele<std::type_identity_t<Valeurs>...> modele,
 	ligne.n = 0;
 	const char *p = modele.texte;
 	std::size_t i = 0;
-	auto champ = [&](auto valeur) {
+	[[maybe_unused]] auto champ = [&](auto valeur) { // sans valeur, inutile
 		ajouterTexte(&ligne, p, modele.morceaux[i]);
 		p += modele.morceaux[i++] + longueur(CHAMP<decltype(valeur)>);
 		ajouterChamp(&ligne, valeur);

@@ -76,7 +76,9 @@ std::size_t sequencesEntieres(const char *s, std::size_t n)
 			return n;
 		debut--;
 		if (c >= 0xC0) {
-			std::size_t longueur = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+			std::size_t longueur = c >= 0xF0   ? 4
+			                       : c >= 0xE0 ? 3
+			                                   : 2;
 			return n - debut >= longueur ? n : debut;
 		}
 	}
@@ -86,13 +88,13 @@ std::size_t sequencesEntieres(const char *s, std::size_t n)
 bool ecrireLarge(HANDLE h, const char *s, std::size_t n)
 {
 	wchar_t large[1024];
-	int k = MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(n), large,
-	                            static_cast<int>(sizeof large /
-	                                             sizeof large[0]));
+	int k = MultiByteToWideChar(
+		CP_UTF8, 0, s, static_cast<int>(n), large,
+		static_cast<int>(sizeof large / sizeof large[0]));
 	DWORD fait = 0;
 	for (int i = 0; i < k; i += static_cast<int>(fait))
-		if (WriteConsoleW(h, large + i, static_cast<DWORD>(k - i), &fait,
-		                  nullptr) == 0 ||
+		if (WriteConsoleW(h, large + i, static_cast<DWORD>(k - i),
+		                  &fait, nullptr) == 0 ||
 		    fait == 0)
 			return false;
 	return k > 0 || n == 0;
@@ -210,6 +212,7 @@ void quitterSysteme()
 	char ligne[512];
 	std::ptrdiff_t n = 0;
 	while ((n = lireSysteme(ENTREE_STANDARD, ligne, sizeof ligne)) > 0 &&
-	       std::memchr(ligne, '\n', static_cast<std::size_t>(n)) == nullptr) {
+	       std::memchr(ligne, '\n', static_cast<std::size_t>(n)) ==
+	               nullptr) {
 	}
 }

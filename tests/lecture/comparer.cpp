@@ -215,7 +215,8 @@ int main(int argc, char **argv)
 		else if (std::strcmp(argv[i], "--aleatoires") == 0)
 			aleatoires = std::strtol(argv[i + 1], nullptr, 10);
 		else if (std::strcmp(argv[i], "--sous-normaux") == 0)
-			sousNormauxTires = std::strtol(argv[i + 1], nullptr, 10);
+			sousNormauxTires =
+				std::strtol(argv[i + 1], nullptr, 10);
 		else if (std::strcmp(argv[i], "--graine") == 0)
 			graine = static_cast<unsigned>(
 				std::strtoul(argv[i + 1], nullptr, 10));
@@ -241,12 +242,12 @@ int main(int argc, char **argv)
 	bornes();
 	std::chrono::duration<double> duree =
 		std::chrono::steady_clock::now() - debut;
-	std::printf("chaînes d'au plus %zu caractères sur %zu, %ld au hasard, "
-	            "%ld sous-normaux (graine %u) : %ld différences, %ld "
-	            "arrondis faux de la bibliothèque C de GNU corrigés, %.1f s "
-	            "sur %u cœurs\n",
-	            longueur, TAILLE_ALPHABET, aleatoires, sousNormauxTires,
-	            graine, differences.load(), fautesDeGnu.load(),
-	            duree.count(), fils);
+	std::printf(
+		"chaînes d'au plus %zu caractères sur %zu, %ld au hasard, "
+		"%ld sous-normaux (graine %u) : %ld différences, %ld "
+		"arrondis faux de la bibliothèque C de GNU corrigés, %.1f s "
+		"sur %u cœurs\n",
+		longueur, TAILLE_ALPHABET, aleatoires, sousNormauxTires, graine,
+		differences.load(), fautesDeGnu.load(), duree.count(), fils);
 	return differences == 0 ? 0 : 1;
 }

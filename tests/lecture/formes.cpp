@@ -8,8 +8,8 @@
 #include <cstring>
 #include <limits>
 
-#include "systeme/entree.h"
 #include "lecture.h"
+#include "systeme/entree.h"
 
 namespace {
 
@@ -107,6 +107,12 @@ const Forme FORMES[] = {
 	{REEL, "1e-99999999999999999", 0, LU, 0, "", 0},
 	{REEL, "0e99999999999", 0, LU, 0, "", 0},
 	{REEL, "16777217", 0, LU, 0x4b800000, "", 0},
+	// Aux bornes de la table des puissances de dix exactes, et juste après.
+	{REEL, "1e10", 0, LU, 0x501502f9, "", 0},
+	{REEL, "1e11", 0, LU, 0x51ba43b7, "", 0},
+	{REEL, "1e-10", 0, LU, 0x2edbe6ff, "", 0},
+	{REEL, "1e-11", 0, LU, 0x2d2febff, "", 0},
+	{REEL, "1234567e-11", 0, LU, 0x374f2040, "", 0},
 	{REEL, ".", 0, RIEN, 0, "", 0},
 	{REEL, ".x", 0, RIEN, 0, "x", 0},
 	{REEL, "-.", 0, RIEN, 0, "", 0},
@@ -262,10 +268,11 @@ void jouer(const Forme &f)
 #ifdef __GLIBC__
 	Lecture glibc = lireParLaBibliotheque(f.sorte, f.texte, f.n);
 	if (memes(glibc, attendu) == f.gnuFaux)
-		signalerEchec(f,
-		              f.gnuFaux ? "fscanf donne l'arrondi exact, noté faux"
-		                        : "attendu autre que fscanf, qui donne",
-		              glibc);
+		signalerEchec(
+			f,
+			f.gnuFaux ? "fscanf donne l'arrondi exact, noté faux"
+				  : "attendu autre que fscanf, qui donne",
+			glibc);
 #endif
 	Lecture l = lireParLeProgramme(f.sorte, f.texte, f.n, nullptr, 0);
 	if (!memes(l, attendu))
@@ -305,23 +312,30 @@ void sousNormauxAuHasard()
 		                      (x & 1) != 0 ? "-" : "",
 		                      static_cast<unsigned long long>(m), e);
 		double exact = std::ldexp(static_cast<double>(m), e);
-		Forme f = {REEL, texte, static_cast<std::size_t>(n), LU,
+		Forme f = {REEL,
+		           texte,
+		           static_cast<std::size_t>(n),
+		           LU,
 		           std::bit_cast<std::uint32_t>(static_cast<float>(
 				   (x & 1) != 0 ? -exact : exact)),
-		           "", 0};
+		           "",
+		           0};
 		Lecture l = lireParLeProgramme(REEL, texte, f.n, nullptr, 0);
 		if (l.resultat != LU || l.bits != f.bits)
 			signalerEchec(f, "tiré au hasard, attendu autre", l);
 	}
 }
 
+constexpr std::size_t COURTES = sizeof FORMES / sizeof FORMES[0];
+constexpr std::size_t LONGUES_N = sizeof LONGUES / sizeof LONGUES[0];
+// Hors de main : initialisée avant lui, sans verrou (musl n'a pas celui de
+// la bibliothèque C++ de GCC).
+Forme formes[COURTES + LONGUES_N];
+
 } // namespace
 
 int main()
 {
-	constexpr std::size_t COURTES = sizeof FORMES / sizeof FORMES[0];
-	constexpr std::size_t LONGUES_N = sizeof LONGUES / sizeof LONGUES[0];
-	static Forme formes[COURTES + LONGUES_N];
 	std::memcpy(formes, FORMES, sizeof FORMES);
 	formesLongues(formes + COURTES);
 	for (Forme &f : formes) {

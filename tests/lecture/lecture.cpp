@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "systeme/entree.h"
 #include "lecture.h"
+#include "systeme/entree.h"
 
 namespace {
 
