@@ -3,8 +3,8 @@
 #include "client.h"
 #include "donnees/clavier.h"
 #include "donnees/ecrans.h"
-#include "systeme/sortie.h"
 #include "donnees/tables.h"
+#include "systeme/sortie.h"
 
 static const Invite VOLUME = {
 	.texte =

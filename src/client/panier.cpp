@@ -4,9 +4,9 @@
 
 #include "client.h"
 #include "donnees/clavier.h"
+#include "donnees/tables.h"
 #include "systeme/nombres.h"
 #include "systeme/sortie.h"
-#include "donnees/tables.h"
 
 // Les produits, différences et sommes ci-dessous sont des opérations en float
 // arrondies chacune à 32 bits ; en précision étendue (x87), les totaux

@@ -1,10 +1,10 @@
 // Listes et recherches du responsable, sur les tables telles que chargées.
 
 #include "donnees/clavier.h"
-#include "systeme/nombres.h"
-#include "systeme/sortie.h"
 #include "donnees/tables.h"
 #include "responsable.h"
+#include "systeme/nombres.h"
+#include "systeme/sortie.h"
 
 static const Invite REFERENCE = {
 	.texte = "\tQuelle est la référence de l'article à rechercher ?\n",

@@ -1,9 +1,9 @@
 // Modification du poids, du volume et du prix d'un article, dans la table
 // chargée seulement : le fichier n'est jamais réécrit.
 #include "donnees/clavier.h"
-#include "systeme/sortie.h"
 #include "donnees/tables.h"
 #include "responsable.h"
+#include "systeme/sortie.h"
 
 static const Invite REFERENCE = {
 	.texte =

@@ -3,8 +3,8 @@
 #include "responsable.h"
 #include "donnees/clavier.h"
 #include "donnees/ecrans.h"
-#include "systeme/sortie.h"
 #include "donnees/tables.h"
+#include "systeme/sortie.h"
 
 // Sur un refus, le menu entier est réaffiché avant le message.
 static const Invite CHOIX = {
