@@ -5,6 +5,10 @@ relevés par strace), et ce qu'ils écrivent, sur chaque cas de tests/cas,
 chaque séance de tests/pas-a-pas, les séances du README et des sessions
 tirées au hasard comme celles du fuzz.
 
+Un cas dont l'en-tête « ecart-voulu: RAISON » dit qu'il montre une faute
+réparée depuis (ce que la référence faisait mal) n'est pas comparé ; il est
+nommé avec sa raison.
+
 Chaque cas et chaque session est joué trois fois : sortie et erreurs sur deux
 tubes, sur un même tube (2>&1), et sur un pseudo-terminal (la sortie y va par
 ligne). Le premier programme fait référence : un programme déjà livré, ou
@@ -138,6 +142,9 @@ def essais():
             entetes, sections, _ = commun.lire_sections(chemin)
             if entetes.get("locale"):
                 continue  # la locale ne change rien au programme
+            if entetes.get("ecart-voulu"):
+                print(f"écarté : {os.path.relpath(chemin, ICI)} ({entetes['ecart-voulu'][0]})")
+                continue
             fichiers = commun.donnees_du_cas(entetes, sections)
             lancements = int(entetes.get("lancements", ["1"])[0])
             for etiquette, entree in commun.entrees(sections).items():

@@ -24,7 +24,8 @@ case ${1:-} in
 	# Les services de Wine, lancés avec le premier programme, garderaient
 	# ses descripteurs : ils démarrent ici, sur /dev/null, pour qu'aucun
 	# test ne les attende.
-	wineserver -p </dev/null >/dev/null 2>&1
+	# Un serveur déjà là (une suite lancée à la main) sert aussi.
+	wineserver -p </dev/null >/dev/null 2>&1 || :
 	exec wine wineboot </dev/null >/dev/null 2>&1 ;;
 --arret) exec wineserver -k ;;
 --cmd)

@@ -229,7 +229,7 @@ float arrondirBinaire(std::uint64_t q, bool collant, long long e, bool moins)
 {
 	if (q == 0)
 		return signe(0, moins);
-	int nb = std::bit_width(q);
+	int nb = static_cast<int>(std::bit_width(q));
 	// valeur dans [2^haut, 2^(haut+1)) ; bornée, elle tient dans un int.
 	long long haut = nb - 1 + (e > 1000 ? 1000 : e < -1000 ? -1000 : e);
 	if (haut > 127)
