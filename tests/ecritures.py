@@ -100,22 +100,29 @@ def lancer(programme, dossier, entree, lancements, mode):
         return vus, ecritures(trace, programme)
 
 
+# Écrite par le lanceur sur le terminal après la fin du programme : elle
+# arrive derrière tout ce que le programme y a écrit (un terminal garde
+# l'ordre), et dit que le maître a tout rendu. Sans saut de ligne, le
+# terminal ne la change pas.
+FIN_TERMINAL = b"\x1b[fin-des-ecritures]"
+
+
 def terminal(commande, dossier, stdin, entree):
+    """Ce que le programme écrit sur un pseudo-terminal. Le lanceur garde
+    l'esclave ouvert : le maître ne répond jamais EIO avant d'avoir tout
+    rendu, et la marque de fin, écrite après la fin du programme, dit quand
+    tout est lu."""
     maitre, esclave = os.openpty()
     p = subprocess.Popen(commande, cwd=dossier, stdin=stdin, stdout=esclave,
                          stderr=esclave)
-    os.close(esclave)
-    recu = []
+    recu = bytearray()
 
     def lire():
-        while True:
-            try:
-                bloc = os.read(maitre, 65536)
-            except OSError:
-                return
+        while not recu.endswith(FIN_TERMINAL):
+            bloc = os.read(maitre, 65536)
             if not bloc:
                 return
-            recu.append(bloc)
+            recu.extend(bloc)
     lecteur = threading.Thread(target=lire)
     lecteur.start()
     if entree is not None:
@@ -124,10 +131,23 @@ def terminal(commande, dossier, stdin, entree):
             p.stdin.close()
         except BrokenPipeError:
             pass
-    p.wait(DELAI)
-    lecteur.join(DELAI)
-    os.close(maitre)
-    return b"".join(recu)
+    try:
+        p.wait(DELAI)
+    finally:
+        os.write(esclave, FIN_TERMINAL)
+        lecteur.join(DELAI)
+        os.close(esclave)
+        os.close(maitre)
+    if not recu.endswith(FIN_TERMINAL):
+        raise subprocess.TimeoutExpired(commande, DELAI)
+    return bytes(recu[:-len(FIN_TERMINAL)])
+
+
+def premier_ecart(a, b):
+    """Les premiers octets qui diffèrent, lisibles."""
+    i = next((k for k in range(min(len(a), len(b))) if a[k] != b[k]), min(len(a), len(b)))
+    return (f"à l'octet {i} sur {len(a)} et {len(b)} : référence "
+            f"{a[max(0, i - 30):i + 50]!r}, programme {b[max(0, i - 30):i + 50]!r}")
 
 
 def essais():
@@ -177,7 +197,8 @@ def comparer_essai(args):
                     vus.append(("bloqué".encode(), []))
         (octets_a, ecr_a), (octets_b, ecr_b) = vus
         if octets_a != octets_b:
-            ecarts.append(f"{nom} ({mode}) : octets écrits différents")
+            ecarts.append(f"{nom} ({mode}) : octets écrits différents, "
+                          f"{premier_ecart(octets_a, octets_b)}")
         if ecr_a != ecr_b:
             ecarts.append(f"{nom} ({mode}) : écritures {abrege(ecr_a)} puis {abrege(ecr_b)}")
         if not ecr_a or not any(ecr_a):
