@@ -81,8 +81,9 @@ planter lintian_muet 'rm usr/share/man/man1/magasin.1.gz &&
 	sed -i "/magasin\.1\.gz/d" DEBIAN/md5sums'
 # Un exécutable lié sans -z now, seule faute du paquet (sa somme MD5 mise à
 # jour) : lintian ne le signale que par I:.
-planter lintian_muet "g++ -std=c++20 -O2 -I'$source/src' -ffp-contract=off \
-	-fno-exceptions -fstack-protector-strong -D_FORTIFY_SOURCE=2 '$source'/src/*/*.cpp \
+planter lintian_muet "g++ -std=c++20 -O2 -I'$source/src' -isystem /usr/include/fast_float \
+	-ffp-contract=off -fno-exceptions -fstack-protector-strong -D_FORTIFY_SOURCE=2 \
+	\$(find '$source/src' -name '*.cpp' ! -name windows.cpp) \
 	-Wl,--as-needed,-z,relro,-z,lazy -o usr/bin/magasin &&
 	strip --remove-section=.comment --remove-section=.note usr/bin/magasin &&
 	sed -i \"s|^[0-9a-f]*  usr/bin/magasin\$|\$(md5sum usr/bin/magasin)|\" DEBIAN/md5sums"
