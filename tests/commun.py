@@ -81,6 +81,13 @@ def comparer(nom, attendu, obtenu):
     return False
 
 
+def premier_ecart(a, b):
+    """Où deux suites d'octets diffèrent d'abord, et ce qu'elles y ont."""
+    i = next((k for k in range(min(len(a), len(b))) if a[k] != b[k]), min(len(a), len(b)))
+    return (f"à l'octet {i} sur {len(a)} et {len(b)} : "
+            f"{a[max(0, i - 30):i + 50]!r} puis {b[max(0, i - 30):i + 50]!r}")
+
+
 def ecrire_donnees(dossier, fichiers):
     """donnee/ dans le dossier, avec les fichiers {nom: octets} ; un contenu
     None laisse le fichier absent."""

@@ -143,13 +143,6 @@ def terminal(commande, dossier, stdin, entree):
     return bytes(recu[:-len(FIN_TERMINAL)])
 
 
-def premier_ecart(a, b):
-    """Les premiers octets qui diffèrent, lisibles."""
-    i = next((k for k in range(min(len(a), len(b))) if a[k] != b[k]), min(len(a), len(b)))
-    return (f"à l'octet {i} sur {len(a)} et {len(b)} : référence "
-            f"{a[max(0, i - 30):i + 50]!r}, programme {b[max(0, i - 30):i + 50]!r}")
-
-
 def essais():
     """(nom, fichiers, entrée, lancements) de chaque cas et de chaque entrée
     d'une table."""
@@ -198,7 +191,7 @@ def comparer_essai(args):
         (octets_a, ecr_a), (octets_b, ecr_b) = vus
         if octets_a != octets_b:
             ecarts.append(f"{nom} ({mode}) : octets écrits différents, "
-                          f"{premier_ecart(octets_a, octets_b)}")
+                          f"{commun.premier_ecart(octets_a, octets_b)} (référence puis programme)")
         if ecr_a != ecr_b:
             ecarts.append(f"{nom} ({mode}) : écritures {abrege(ecr_a)} puis {abrege(ecr_b)}")
         if not ecr_a or not any(ecr_a):

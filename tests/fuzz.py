@@ -243,10 +243,8 @@ def difference(fini, ref):
     """Le premier écart entre deux exécutions, lisible, ou None."""
     for nom, a, b in (("sortie", fini.stdout, ref.stdout), ("erreurs", fini.stderr, ref.stderr)):
         if a != b:
-            i = next((k for k in range(min(len(a), len(b))) if a[k] != b[k]), min(len(a), len(b)))
-            return (f"{nom} différente de la référence à l'octet {i} :\n"
-                    f"  programme : {a[max(0, i - 40):i + 40]!r}\n"
-                    f"  référence : {b[max(0, i - 40):i + 40]!r}").encode()
+            return (f"{nom} différente de la référence, "
+                    f"{commun.premier_ecart(a, b)} (programme puis référence)").encode()
     if fini.returncode != ref.returncode:
         return f"statut {fini.returncode}, référence {ref.returncode}".encode()
     return None

@@ -135,6 +135,12 @@ int lireEntier(Flux *f, std::int32_t *valeur)
 	return LU;
 }
 
+// Le float de ces bits, avec le bit de signe si moins.
+static float signe(std::uint32_t bits, bool moins)
+{
+	return std::bit_cast<float>(moins ? bits | 0x80000000U : bits);
+}
+
 // Un mot commencé par i ou n, c étant sa première lettre. Comme pour "%f",
 // inf peut se prolonger en infinity et un mot rompu ne convertit rien ; mais
 // le caractère qui rompt le mot reste dans l'entrée.
@@ -151,8 +157,7 @@ static int lireMot(Flux *f, bool moins, int c, float *valeur)
 		return RIEN;
 	float v = mot[0] == 'i' ? std::numeric_limits<float>::infinity()
 	                        : std::numeric_limits<float>::quiet_NaN();
-	auto bits = std::bit_cast<std::uint32_t>(v);
-	*valeur = std::bit_cast<float>(moins ? bits | 0x80000000U : bits);
+	*valeur = signe(std::bit_cast<std::uint32_t>(v), moins);
 	return LU;
 }
 
@@ -215,11 +220,6 @@ constexpr int CHIFFRES_HEXA_MAX = 16; // 64 bits, bien plus que les 26 utiles
 int valeurHexa(char c)
 {
 	return chiffre(c) ? c - '0' : minuscule(c) - 'a' + 10;
-}
-
-float signe(std::uint32_t bits, bool moins)
-{
-	return std::bit_cast<float>(moins ? bits | 0x80000000U : bits);
 }
 
 // (q + collant) × 2^e arrondi au float le plus proche, à égalité vers le
