@@ -1,7 +1,7 @@
 // Preuve de formaterReel et formaterEntier : comparés à snprintf de la
 // bibliothèque C sur les 2^32 motifs de bits d'un float ("%.2f") et sur
 // les 2^32 entiers 32 bits ("%d"), sur tous les cœurs. À relancer après
-// tout changement de src/donnees/nombres.cpp :   build/defaut/tests/exhaustif
+// tout changement de src/systeme/nombres.cpp :   build/defaut/tests/exhaustif
 #include <atomic>
 #include <bit>
 #include <chrono>

@@ -13,7 +13,7 @@
 // seraient autres. La configuration demande SSE2 sur x86 32 bits.
 static_assert(FLT_EVAL_METHOD == 0, "float évalués en précision étendue");
 
-static const char *const ERREUR_REFERENCE =
+static constexpr char ERREUR_REFERENCE[] =
 	"ERREUR : Veuillez entrer une référence valide (nombre) : ";
 static const Invite REFERENCE = {.texte = "Entrez la référence de l'article : ",
                                  .erreur = ERREUR_REFERENCE,
@@ -22,7 +22,7 @@ static const Invite REFERENCE_A_SUPPRIMER = {
 	.texte = "Entrez la référence de l'article à supprimer : ",
 	.erreur = ERREUR_REFERENCE,
 	.viderApres = true};
-static const char *const INVITE_QUANTITE = "Entrez la quantité : ";
+static constexpr char INVITE_QUANTITE[] = "Entrez la quantité : ";
 static const Invite QUANTITE_AJOUT = {
 	.texte = INVITE_QUANTITE,
 	.erreur = "ERREUR : Veurillez entrer une quantité valide (nombre) : ",
@@ -55,7 +55,7 @@ static Mesures ligne(Mesures unite, std::int32_t qte)
 #define LIGNE_VOLUME "Volume utilise : %.2f litres\n"
 #define LIGNE_CHARGE "Charge Actuelle: %.2f kg\n"
 
-static const char *const ARTICLE_NON_TROUVE =
+static constexpr char ARTICLE_NON_TROUVE[] =
 	"Article non trouvé. Veuillez entrer une référence valide.\n";
 
 static void afficheAjout(std::int32_t ref, std::int32_t qte, Mesures unite,

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
+#include "systeme/sortie.h"
+
 enum Ordre { VIDER_PUIS_MESSAGE, MESSAGE_PUIS_VIDER };
 
 // Une invite : texte affiché une fois, message à chaque refus, ordre du
 // message et du vidage de ligne, vidage après une valeur acceptée, et écran
 // réaffiché entre le vidage et le message.
 struct Invite {
-	const char *texte;
-	const char *erreur;
+	Texte texte;
+	Texte erreur;
 	Ordre ordre = VIDER_PUIS_MESSAGE;
 	bool viderApres = false;
 	void (*ecran)() = nullptr;

@@ -4,9 +4,9 @@
 
 // Invite et refus des deux menus, et la réponse à un choix d'interface ou de
 // menu du responsable qui ne mène à rien.
-constexpr const char *INVITE_CHOIX = "Vous choisissez: ";
-constexpr const char *ERREUR_CHOIX = "Veuillez entrer un choix valide : ";
-constexpr const char *CHOIX_INVALIDE = "Veuillez entrer un choix valide ! \n";
+constexpr char INVITE_CHOIX[] = "Vous choisissez: ";
+constexpr char ERREUR_CHOIX[] = "Veuillez entrer un choix valide : ";
+constexpr char CHOIX_INVALIDE[] = "Veuillez entrer un choix valide ! \n";
 
 // Bordure des menus, et les sept premières lignes communes aux deux menus.
 // Des macros pour que chaque écran soit une seule chaîne, écrite d'un coup.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Réponse à une référence qu'aucun article ne porte (recherche, modification).
-constexpr const char *ARTICLE_INTROUVABLE = "\t Article introuvable\n";
+constexpr char ARTICLE_INTROUVABLE[] = "\t Article introuvable\n";
 
 void global_resp();
 void menu_resp(std::int32_t *choix);

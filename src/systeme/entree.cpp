@@ -382,14 +382,16 @@ int lireReel(Flux *f, float *valeur)
 	return LU;
 }
 
+// Le reste d'une ligne est presque toujours court (la fin de ligne après
+// une réponse) : une boucle y coûte moins qu'un appel à memchr.
 void sauterLigne(Flux *f)
 {
 	while (voir(f) != FIN) {
-		const char *debut = f->tampon + f->debut;
-		const auto *nl = static_cast<const char *>(
-			std::memchr(debut, '\n', f->fin - f->debut));
-		if (nl != nullptr) {
-			f->debut += static_cast<std::size_t>(nl - debut) + 1;
+		std::size_t i = f->debut;
+		while (i < f->fin && f->tampon[i] != '\n')
+			i++;
+		if (i < f->fin) {
+			f->debut = i + 1;
 			return;
 		}
 		f->debut = f->fin;

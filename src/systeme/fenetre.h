@@ -3,7 +3,7 @@
 #pragma once
 
 // La ligne écrite avant d'attendre Entrée.
-constexpr const char *TEXTE_FERMETURE =
+constexpr char TEXTE_FERMETURE[] =
 	"Appuyez sur Entrée pour fermer la fenêtre. ";
 
 // Vrai quand l'entrée et la sortie sont la console et que processus() (le

@@ -31,13 +31,20 @@ static std::size_t trois(char *dest, const char *texte)
 	return 3;
 }
 
+// Les puissances de 10 qui tiennent en 32 bits.
+static const std::uint32_t PUISSANCES[] = {
+	1,      10,      100,      1000,      10000,
+	100000, 1000000, 10000000, 100000000, 1000000000};
+
 // Les chiffres de n, du plus fort au plus faible, écrits depuis la fin deux
-// par deux ; rend leur nombre.
-static std::size_t chiffres(char *dest, std::uint32_t n)
+// par deux ; rend leur nombre. Ce nombre vient du nombre de bits (log10 2
+// vaut à peu près 1233 / 4096), corrigé d'une comparaison.
+static inline std::size_t chiffres(char *dest, std::uint32_t n)
 {
-	std::size_t k = 1;
-	for (std::uint32_t p = 10; k < 10 && n >= p; p *= 10)
-		k++;
+	const std::uint32_t m = n | 1U; // 0 a un chiffre, comme 1
+	const auto bits = static_cast<unsigned>(std::bit_width(m));
+	std::size_t k = (bits * 1233U) >> 12;
+	k += m >= PUISSANCES[k] ? 1 : 0;
 	char *fin = dest + k;
 	while (n >= 100) {
 		std::uint32_t q = n / 100;
@@ -55,10 +62,7 @@ static std::size_t chiffres(char *dest, std::uint32_t n)
 // m × 2^e écrit en décimal (m < 2^24, e <= 104) : en tranches de neuf
 // chiffres (base 10^9), multipliées par 4 à chaque pas, puis par 2 s'il le
 // faut ; une tranche fois 4 plus sa retenue tient en 32 bits.
-// Rare (au-delà de 2^24) : hors de formaterReel, pour que le cas courant
-// n'en paie pas la pile.
-[[gnu::noinline]] static std::size_t grandEntier(char *dest, std::uint32_t m,
-                                                 int e)
+static std::size_t grandEntier(char *dest, std::uint32_t m, int e)
 {
 	constexpr std::uint32_t MILLIARD = 1000000000;
 	std::uint32_t tranches[5] = {m, 0, 0, 0, 0}; // la plus faible d'abord
@@ -85,7 +89,9 @@ static std::size_t chiffres(char *dest, std::uint32_t n)
 	return n;
 }
 
-std::size_t formaterEntier(char *dest, std::int32_t valeur)
+// Les deux conversions, en ligne dans ajouterChamp : c'est là que passent
+// presque tous les nombres des écrans.
+static inline std::size_t entier(char *dest, std::int32_t valeur)
 {
 	std::size_t n = 0;
 	auto u = static_cast<std::uint32_t>(valeur);
@@ -96,24 +102,35 @@ std::size_t formaterEntier(char *dest, std::int32_t valeur)
 	return n + chiffres(dest + n, u);
 }
 
-std::size_t formaterReel(char *dest, float valeur)
+// nan, inf, et |valeur| >= 2^24, un entier m × 2^e sans centième : rares,
+// hors de reel, pour que le cas courant n'en paie pas la pile.
+[[gnu::noinline]] static std::size_t horsDuCommun(char *dest,
+                                                  std::uint32_t bits)
 {
-	const auto bits = std::bit_cast<std::uint32_t>(valeur);
 	const std::uint32_t champExposant = (bits >> 23) & 0xffU;
 	const std::uint32_t fraction = bits & 0x7fffffU;
+	if (champExposant == 0xffU)
+		return trois(dest, fraction != 0 ? "nan" : "inf");
+	const std::size_t n =
+		grandEntier(dest, fraction | 0x800000U,
+	                    static_cast<int>(champExposant) - 150);
+	return n + trois(dest + n, ".00");
+}
+
+static inline std::size_t reel(char *dest, float valeur)
+{
+	const auto bits = std::bit_cast<std::uint32_t>(valeur);
 	std::size_t n = 0;
 	if (bits >> 31 != 0)
 		dest[n++] = '-'; // -0.00 et -nan compris, comme printf
-	if (champExposant == 0xffU) {
-		return n + trois(dest + n, fraction != 0 ? "nan" : "inf");
-	}
 	// Le cas courant : |valeur| × 100 est exact en double (24 + 7 bits), et
 	// 2^52 ajouté puis retiré l'arrondit à l'entier, à égalité vers le pair
 	// (l'arrondi de toute opération IEEE) ; sous 2^31 centièmes, c'est un
-	// entier de 32 bits.
+	// entier de 32 bits. nan n'est pas sous 2^31.
 	const double cents =
-		static_cast<double>(bits >> 31 != 0 ? -valeur : valeur) * 100.0;
-	if (cents < 2147483648.0) {
+		static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffU)) *
+		100.0;
+	if (cents < 2147483648.0) [[likely]] {
 		constexpr double ARRONDI = 4503599627370496.0; // 2^52
 		const auto centiemes = static_cast<std::uint32_t>(
 			static_cast<std::int32_t>((cents + ARRONDI) - ARRONDI));
@@ -123,21 +140,32 @@ std::size_t formaterReel(char *dest, float valeur)
 		paire(dest + n + 1, centiemes - unites * 100);
 		return n + 3;
 	}
-	// Au-delà, |valeur| >= 2^24 : un entier m × 2^e, sans centième.
-	const std::uint32_t m = fraction | 0x800000U;
-	const int e = static_cast<int>(champExposant) - 150;
-	n += grandEntier(dest + n, m, e);
-	return n + trois(dest + n, ".00");
+	return n + horsDuCommun(dest + n, bits);
+}
+
+std::size_t formaterEntier(char *dest, std::int32_t valeur)
+{
+	return entier(dest, valeur);
+}
+
+std::size_t formaterReel(char *dest, float valeur)
+{
+	return reel(dest, valeur);
 }
 
 // La place pour besoin octets : ce qui est déjà dans la ligne part d'abord
 // s'il le faut, une ligne n'est jamais coupée ailleurs.
-static inline void reserver(Ligne *ligne, std::size_t besoin)
+// Rare : hors de la ligne, pour que le cas courant n'en paie pas la pile.
+[[gnu::noinline]] static void envoyer(Ligne *ligne)
 {
-	if (ligne->n + besoin <= sizeof ligne->texte) [[likely]]
-		return;
 	ecrireOctets(ligne->texte, ligne->n);
 	ligne->n = 0;
+}
+
+static inline void reserver(Ligne *ligne, std::size_t besoin)
+{
+	if (ligne->n + besoin > sizeof ligne->texte) [[unlikely]]
+		envoyer(ligne);
 }
 
 void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n)
@@ -156,13 +184,13 @@ void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n)
 void ajouterChamp(Ligne *ligne, std::int32_t valeur)
 {
 	reserver(ligne, NOMBRE_MAX);
-	ligne->n += formaterEntier(ligne->texte + ligne->n, valeur);
+	ligne->n += entier(ligne->texte + ligne->n, valeur);
 }
 
 void ajouterChamp(Ligne *ligne, float valeur)
 {
 	reserver(ligne, NOMBRE_MAX);
-	ligne->n += formaterReel(ligne->texte + ligne->n, valeur);
+	ligne->n += reel(ligne->texte + ligne->n, valeur);
 }
 
 void finirLigne(Ligne *ligne)

@@ -90,15 +90,12 @@ void garder(Tampon *t, const char *s, std::size_t n)
 
 // Le tampon se remplit tant qu'il a de la place (par ligne : jusqu'à la
 // dernière fin de ligne, qui fait tout partir) ; au-delà, il part, les
-// blocs entiers qui suivent partent directement, et le reste y attend.
-void ecrireOctets(const char *s, std::size_t n)
+// blocs entiers qui suivent partent directement, et le reste y attend. Hors
+// de ecrireOctets, pour que le cas courant (tout tient dans le tampon) n'en
+// paie pas la pile.
+[[gnu::noinline]] static void ecrireOctetsLong(Tampon *t, const char *s,
+                                               std::size_t n)
 {
-	Tampon *t = &sortie;
-	if (t->pret && !t->parLigne && n <= t->taille - t->n) [[likely]] {
-		std::memcpy(t->octets + t->n, s, n);
-		t->n += n;
-		return;
-	}
 	if (n == 0)
 		return;
 	std::size_t place = 0;
@@ -144,14 +141,25 @@ void ecrireOctets(const char *s, std::size_t n)
 	garder(t, s, n);
 }
 
+void ecrireOctets(const char *s, std::size_t n)
+{
+	Tampon *t = &sortie;
+	if (t->pret && !t->parLigne && n <= t->taille - t->n) [[likely]] {
+		std::memcpy(t->octets + t->n, s, n);
+		t->n += n;
+		return;
+	}
+	ecrireOctetsLong(t, s, n);
+}
+
 void viderSortie()
 {
 	(void)vider(&sortie);
 }
 
-void signaler(const char *texte)
+void signaler(Texte texte)
 {
-	(void)ecrireFd(SORTIE_ERREURS, texte, std::strlen(texte));
+	(void)ecrireFd(SORTIE_ERREURS, texte.octets, texte.n);
 }
 
 // Les textes de la bibliothèque C de GNU pour les erreurs que open(2) peut

@@ -4,16 +4,25 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
-// Texte fixe, sans conversion, sur la sortie standard (n octets, ou une
-// chaîne) ou sur les erreurs (en une seule écriture).
+// Un texte fixe du programme et sa longueur, comptée à la compilation.
+struct Texte {
+	const char *octets;
+	std::size_t n;
+	template <std::size_t N>
+	consteval Texte(const char (&s)[N]) : octets(s), n(N - 1)
+	{
+	}
+};
+
+// Texte fixe, sans conversion, sur la sortie standard (n octets, ou un
+// texte) ou sur les erreurs (en une seule écriture).
 void ecrireOctets(const char *texte, std::size_t n);
-inline void ecrire(const char *texte)
+inline void ecrire(Texte texte)
 {
-	ecrireOctets(texte, std::strlen(texte));
+	ecrireOctets(texte.octets, texte.n);
 }
-void signaler(const char *texte);
+void signaler(Texte texte);
 
 // Ce qui attend dans le tampon de la sortie part : appelée avant chaque
 // attente de l'entrée et à la fin du programme.
