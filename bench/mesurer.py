@@ -62,15 +62,23 @@ def session_client(operations):
     return "".join(morceaux).encode(), faites
 
 
-# Un cycle de menu : 28 invites, 11 passages par le menu.
-CYCLE = ("".join(f"2\n{ref}\n{ref}\n" for ref in range(1, 6)) + "1\n" +
-         "".join(f"4\n{ref}\n{ref * 3}\n" for ref in range(1, 4)) + "3\n5\n" + "5\n")
+# Un cycle de menu : 28 invites, 11 passages par le menu, sur les références
+# premiere à premiere + 4.
+def cycle(premiere):
+    refs = range(premiere, premiere + 5)
+    return ("".join(f"2\n{ref}\n{ref}\n" for ref in refs) + "1\n" +
+            "".join(f"4\n{ref}\n{(ref - premiere + 1) * 3}\n" for ref in refs[:3]) +
+            f"3\n{refs[4]}\n" + "5\n")
+
+
 INVITES_PAR_CYCLE = 28
 
 
-def session_cycles(cycles):
-    """Client admis sur les 100 articles, `cycles` cycles de menu, puis 9."""
-    return ("2\n100000 100000 1\n" + CYCLE * cycles + "9\n").encode()
+def session_cycles(cycles, fond=False):
+    """Client admis sur les 100 articles, `cycles` cycles de menu, puis 9 ; avec
+    fond, les références sont les 5 dernières de la table (chaque recherche
+    la parcourt presque entière), sinon les 5 premières."""
+    return ("2\n100000 100000 1\n" + cycle(96 if fond else 1) * cycles + "9\n").encode()
 
 
 @contextlib.contextmanager
@@ -140,12 +148,14 @@ def ecoule(entree, vers_tube):
     return duree
 
 
-def tube(cycles, fois):
-    longue = session_cycles(cycles)
+def tube(cycles, fois, fond):
+    longue = session_cycles(cycles, fond)
     demarrage = instructions(b"3\n")
     i0, i1 = instructions(session_cycles(0)), instructions(longue)
     w = ecritures(longue)
-    print(f"\nsession donnée d'avance, {cycles} cycles de menu ({INVITES_PAR_CYCLE} invites chacun)")
+    refs = "96 à 100" if fond else "1 à 5"
+    print(f"\nsession donnée d'avance, {cycles} cycles de menu ({INVITES_PAR_CYCLE} invites chacun,"
+          f" références {refs})")
     lignes = [("instructions au démarrage (choix 3, fin)", f"{demarrage:,}".replace(",", " ")),
               ("instructions, client sur 2 x 100 puis 9", f"{i0:,}".replace(",", " ")),
               (f"instructions, session entière ({cycles} cycles)", f"{i1:,}".replace(",", " ")),
@@ -222,6 +232,8 @@ def main():
     a.add_argument("--operations", type=int, default=100000)
     a.add_argument("--profil", action="store_true")
     a.add_argument("--cycles", type=int, default=300)
+    a.add_argument("--fond", action="store_true",
+                   help="la longue session sur les dernières références de la table")
     a.add_argument("--programme")
     args = a.parse_args()
     for outil, paquet in ((TIME, "time"), ("valgrind", "valgrind"), ("strace", "strace")):
@@ -248,7 +260,7 @@ def main():
         c = statistics.median(m[1] for m in mesures)
         r = statistics.median(m[2] for m in mesures)
         print(f"{nom:<46} {e * 1000:>8.1f} ms {c * 1000:>7.1f} ms {r:>8d} Kio")
-    tube(args.cycles, args.repetitions)
+    tube(args.cycles, args.repetitions, args.fond)
     conversions()
     if args.profil:
         entree, n = session_client(2200)

@@ -89,83 +89,79 @@ static std::size_t grandEntier(char *dest, std::uint32_t m, int e)
 	return n;
 }
 
-// Les deux conversions, en ligne dans ajouterChamp : c'est là que passent
-// presque tous les nombres des écrans.
-static inline std::size_t entier(char *dest, std::int32_t valeur)
+// Le cas courant : |valeur| × 100 est exact en double (24 + 7 bits), et 2^52
+// ajouté puis retiré l'arrondit à l'entier, à égalité vers le pair (l'arrondi
+// de toute opération IEEE) ; sous 2^31 centièmes (nan n'y est pas), c'est un
+// entier de 32 bits.
+static inline bool enCentiemes(std::uint32_t bits, std::uint32_t *centiemes)
 {
-	std::size_t n = 0;
-	auto u = static_cast<std::uint32_t>(valeur);
-	if (valeur < 0) {
-		dest[n++] = '-';
-		u = 0U - u;
-	}
-	return n + chiffres(dest + n, u);
-}
-
-// nan, inf, et |valeur| >= 2^24, un entier m × 2^e sans centième : rares,
-// hors de reel, pour que le cas courant n'en paie pas la pile.
-[[gnu::noinline]] static std::size_t horsDuCommun(char *dest,
-                                                  std::uint32_t bits)
-{
-	const std::uint32_t champExposant = (bits >> 23) & 0xffU;
-	const std::uint32_t fraction = bits & 0x7fffffU;
-	if (champExposant == 0xffU)
-		return trois(dest, fraction != 0 ? "nan" : "inf");
-	const std::size_t n =
-		grandEntier(dest, fraction | 0x800000U,
-	                    static_cast<int>(champExposant) - 150);
-	return n + trois(dest + n, ".00");
-}
-
-static inline std::size_t reel(char *dest, float valeur)
-{
-	const auto bits = std::bit_cast<std::uint32_t>(valeur);
-	std::size_t n = 0;
-	if (bits >> 31 != 0)
-		dest[n++] = '-'; // -0.00 et -nan compris, comme printf
-	// Le cas courant : |valeur| × 100 est exact en double (24 + 7 bits), et
-	// 2^52 ajouté puis retiré l'arrondit à l'entier, à égalité vers le pair
-	// (l'arrondi de toute opération IEEE) ; sous 2^31 centièmes, c'est un
-	// entier de 32 bits. nan n'est pas sous 2^31.
 	const double cents =
 		static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffU)) *
 		100.0;
-	if (cents < 2147483648.0) [[likely]] {
-		constexpr double ARRONDI = 4503599627370496.0; // 2^52
-		const auto centiemes = static_cast<std::uint32_t>(
-			static_cast<std::int32_t>((cents + ARRONDI) - ARRONDI));
-		const std::uint32_t unites = centiemes / 100;
-		n += chiffres(dest + n, unites);
-		dest[n] = '.';
-		paire(dest + n + 1, centiemes - unites * 100);
-		return n + 3;
-	}
-	return n + horsDuCommun(dest + n, bits);
+	if (!(cents < 2147483648.0))
+		return false;
+	constexpr double ARRONDI = 4503599627370496.0; // 2^52
+	*centiemes = static_cast<std::uint32_t>(
+		static_cast<std::int32_t>((cents + ARRONDI) - ARRONDI));
+	return true;
+}
+
+// Le signe (sur -0.00 et -nan compris, comme printf) ; rend sa longueur. Le
+// '-' écrit d'avance est recouvert par le premier chiffre d'un positif.
+static inline std::size_t signe(char *dest, std::uint32_t bits)
+{
+	dest[0] = '-';
+	return bits >> 31;
 }
 
 std::size_t formaterEntier(char *dest, std::int32_t valeur)
 {
-	return entier(dest, valeur);
+	const auto u = static_cast<std::uint32_t>(valeur);
+	const std::size_t n = signe(dest, u);
+	return n + chiffres(dest + n, valeur < 0 ? 0U - u : u);
+}
+
+static inline std::size_t ecrireCentiemes(char *dest, std::uint32_t bits,
+                                          std::uint32_t centiemes)
+{
+	std::size_t n = signe(dest, bits);
+	const std::uint32_t unites = centiemes / 100;
+	n += chiffres(dest + n, unites);
+	dest[n] = '.';
+	paire(dest + n + 1, centiemes - unites * 100);
+	return n + 3;
+}
+
+// nan, inf, et |valeur| >= 2^24, un entier m × 2^e sans centième.
+static std::size_t horsDesCentiemes(char *dest, std::uint32_t bits)
+{
+	std::size_t n = signe(dest, bits);
+	const std::uint32_t champExposant = (bits >> 23) & 0xffU;
+	const std::uint32_t fraction = bits & 0x7fffffU;
+	if (champExposant == 0xffU)
+		return n + trois(dest + n, fraction != 0 ? "nan" : "inf");
+	n += grandEntier(dest + n, fraction | 0x800000U,
+	                 static_cast<int>(champExposant) - 150);
+	return n + trois(dest + n, ".00");
 }
 
 std::size_t formaterReel(char *dest, float valeur)
 {
-	return reel(dest, valeur);
+	const auto bits = std::bit_cast<std::uint32_t>(valeur);
+	std::uint32_t centiemes = 0;
+	if (enCentiemes(bits, &centiemes))
+		return ecrireCentiemes(dest, bits, centiemes);
+	return horsDesCentiemes(dest, bits);
 }
 
-// La place pour besoin octets : ce qui est déjà dans la ligne part d'abord
-// s'il le faut, une ligne n'est jamais coupée ailleurs.
-// Rare : hors de la ligne, pour que le cas courant n'en paie pas la pile.
-[[gnu::noinline]] static void envoyer(Ligne *ligne)
+// Une ligne n'est jamais coupée ailleurs qu'entre deux morceaux : s'il n'y a
+// plus la place d'un nombre, ce qui est déjà dans la ligne part d'abord.
+static void reserver(Ligne *ligne, std::size_t besoin)
 {
+	if (ligne->n + besoin <= sizeof ligne->texte)
+		return;
 	ecrireOctets(ligne->texte, ligne->n);
 	ligne->n = 0;
-}
-
-static inline void reserver(Ligne *ligne, std::size_t besoin)
-{
-	if (ligne->n + besoin > sizeof ligne->texte) [[unlikely]]
-		envoyer(ligne);
 }
 
 void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n)
@@ -181,16 +177,41 @@ void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n)
 	}
 }
 
-void ajouterChamp(Ligne *ligne, std::int32_t valeur)
+// Le cas général d'un champ ; hors de ajouterChamp, pour que le cas courant
+// (un nombre ordinaire qui tient dans la ligne) n'ait ni appel ni pile.
+[[gnu::noinline]] static void ajouterChampLong(Ligne *ligne,
+                                               std::int32_t valeur)
 {
 	reserver(ligne, NOMBRE_MAX);
-	ligne->n += entier(ligne->texte + ligne->n, valeur);
+	ligne->n += formaterEntier(ligne->texte + ligne->n, valeur);
+}
+
+[[gnu::noinline]] static void ajouterChampLong(Ligne *ligne, float valeur)
+{
+	reserver(ligne, NOMBRE_MAX);
+	ligne->n += formaterReel(ligne->texte + ligne->n, valeur);
+}
+
+static bool placePourUnNombre(const Ligne *ligne)
+{
+	return ligne->n + NOMBRE_MAX <= sizeof ligne->texte;
+}
+
+void ajouterChamp(Ligne *ligne, std::int32_t valeur)
+{
+	if (!placePourUnNombre(ligne)) [[unlikely]]
+		return ajouterChampLong(ligne, valeur);
+	ligne->n += formaterEntier(ligne->texte + ligne->n, valeur);
 }
 
 void ajouterChamp(Ligne *ligne, float valeur)
 {
-	reserver(ligne, NOMBRE_MAX);
-	ligne->n += reel(ligne->texte + ligne->n, valeur);
+	const auto bits = std::bit_cast<std::uint32_t>(valeur);
+	std::uint32_t centiemes = 0;
+	if (!placePourUnNombre(ligne) || !enCentiemes(bits, &centiemes))
+		[[unlikely]]
+		return ajouterChampLong(ligne, valeur);
+	ligne->n += ecrireCentiemes(ligne->texte + ligne->n, bits, centiemes);
 }
 
 void finirLigne(Ligne *ligne)
