@@ -53,14 +53,23 @@ def lire_sections(chemin):
 
 
 def developper(contenu, ecrans, profondeur=0):
+    """{{NOM}} remplacé par l'écran NOM, {{NOM*N}} par N fois cet écran."""
     def remplacer(m):
         nom = m.group(1).decode()
         if nom not in ecrans:
             raise SystemExit(f"écran inconnu : {nom}")
         if profondeur > 8:
             raise SystemExit(f"écran qui se cite lui-même : {nom}")
-        return developper(ecrans[nom], ecrans, profondeur + 1)
-    return re.sub(rb"\{\{([A-Z_0-9]+)\}\}", remplacer, contenu)
+        return developper(ecrans[nom], ecrans, profondeur + 1) * int(m.group(2) or 1)
+    return re.sub(rb"\{\{([A-Z_0-9]+)(?:\*(\d+))?\}\}", remplacer, contenu)
+
+
+def ecrans_du_cas(sections):
+    """Les écrans de tests/ecrans.txt, et ceux du cas (sections « texte NOM »)."""
+    _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    ecrans.update({nom[len("texte "):]: v for nom, v in sections.items()
+                   if nom.startswith("texte ")})
+    return ecrans
 
 
 def visible(octets):
@@ -185,14 +194,30 @@ def strace_indisponible():
 
 def tracer(programme, trace):
     """La commande lancée sous strace, qui ajoute ses write(2) à trace."""
-    return ["strace", "-f", "-qq", "-A", "-o", trace, "-e", "trace=write",
+    return ["strace", "-f", "-qq", "-A", "-s", "0", "-o", trace, "-e", "trace=write",
             "-e", "signal=none"] + programme
 
 
-def compter_ecritures(trace):
-    """Appels write(2) sur la sortie standard et les erreurs relevés."""
+def tailles_ecrites(trace):
+    """Les write(2) sur la sortie standard et les erreurs, dans l'ordre :
+    « T » pour T octets demandés et écrits, « T=R » quand l'appel a rendu R."""
+    tailles = []
     with open(trace) as f:
-        return sum(1 for ligne in f if re.match(r"(\d+ +)?write\([12],", ligne))
+        for ligne in f:
+            m = re.match(r"(?:\d+ +)?write\([12], .*, (\d+)\) += (-?\d+)", ligne)
+            if m:
+                t, r = m.groups()
+                tailles.append(t if t == r else f"{t}={r}")
+    return tailles
+
+
+def developper_tailles(texte):
+    """« 256*3 10=10 » : chaque taille, un « *N » la répétant N fois."""
+    tailles = []
+    for mot in texte.split():
+        taille, _, fois = mot.partition("*")
+        tailles += [taille] * int(fois or 1)
+    return tailles
 
 
 def commande(args):

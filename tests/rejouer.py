@@ -17,33 +17,61 @@ prennent cette option.
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
-from commun import (DELAI, comparer, developper, entrees, instantane, lire_sections,
-                    locale_a_virgule, preparer, sauter, strace_indisponible, tracer,
-                    compter_ecritures, arguments, commande, ICI)
+from commun import (DELAI, comparer, developper, ecrans_du_cas, entrees, instantane,
+                    lire_sections, locale_a_virgule, preparer, sauter, strace_indisponible,
+                    tracer, tailles_ecrites, developper_tailles, arguments, commande)
 
 
-def lancer(programme, dossier, env, entree, lancements):
+def lancer(programme, dossier, env, entree, lancements, fichier):
     """(sortie, erreurs, statuts) : un lancement qui lit l'entrée dans un
-    tube, ou plusieurs qui la lisent à la suite dans un même fichier."""
-    if lancements == 1:
+    tube, ou un ou plusieurs qui la lisent à la suite dans un même fichier."""
+    if lancements == 1 and not fichier:
         fini = subprocess.run(programme, cwd=dossier, env=env, input=entree,
                               capture_output=True, timeout=DELAI)
         return fini.stdout, fini.stderr, [fini.returncode]
     sortie, erreurs, statuts = b"", b"", []
-    with tempfile.TemporaryFile() as fichier:
-        fichier.write(entree)
-        fichier.flush()
-        os.lseek(fichier.fileno(), 0, os.SEEK_SET)
+    with tempfile.TemporaryFile() as f:
+        f.write(entree)
+        f.flush()
+        os.lseek(f.fileno(), 0, os.SEEK_SET)
         for _ in range(lancements):
-            fini = subprocess.run(programme, cwd=dossier, env=env, stdin=fichier,
+            fini = subprocess.run(programme, cwd=dossier, env=env, stdin=f,
                                   capture_output=True, timeout=DELAI)
             sortie, erreurs = sortie + fini.stdout, erreurs + fini.stderr
             statuts.append(fini.returncode)
     return sortie, erreurs, statuts
+
+
+# Un utilisateur sans droits particuliers, pour les cas dont un fichier est
+# illisible : root lirait tout.
+PERSONNE = 65534
+
+
+def sans_droits(programme, dossier):
+    """La commande lancée par un utilisateur ordinaire (setpriv, util-linux),
+    le dossier d'exécution ouvert à lui ; telle quelle hors de root."""
+    if os.geteuid() != 0:
+        return programme
+    for racine, dossiers, _ in os.walk(dossier):
+        os.chmod(racine, 0o755)
+    return ["setpriv", f"--reuid={PERSONNE}", f"--regid={PERSONNE}",
+            "--clear-groups", "--"] + programme
+
+
+def essai_systeme(programme, env, temoin, entetes):
+    """Le programme lancé avec la bibliothèque d'essai, qui fait dire au
+    système ce que demandent les en-têtes « systeme: »."""
+    env = dict(env, LD_PRELOAD=os.environ["MAGASIN_ESSAI_SYSTEME"],
+               MAGASIN_ESSAI=" ".join(entetes["systeme"]), MAGASIN_ESSAI_TEMOIN=temoin)
+    # La bibliothèque passe devant celle d'AddressSanitizer.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                 "verify_asan_link_order=0"]))
+    return env
 
 
 def sans_signe_de_nan(octets):
@@ -53,22 +81,39 @@ def sans_signe_de_nan(octets):
 def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=False):
     """Un cas joué une fois ; vrai s'il donne exactement ce qui est attendu."""
     lancements = int(entetes.get("lancements", ["1"])[0])
+    trace_voulue = "ecritures" in attendu or "tailles" in attendu
     with tempfile.TemporaryDirectory(prefix="magasin-") as dossier, \
-            tempfile.NamedTemporaryFile(prefix="magasin-trace-") as trace:
+            tempfile.NamedTemporaryFile(prefix="magasin-trace-") as trace, \
+            tempfile.TemporaryDirectory(prefix="magasin-temoin-") as temoins:
         avant = preparer(dossier, entetes, sections)
-        if "ecritures" in attendu:
+        temoin = os.path.join(temoins, "charge")
+        if "systeme" in entetes:
+            env = essai_systeme(programme, env, temoin, entetes)
+        if trace_voulue:
             programme = tracer(programme, trace.name)
             # LeakSanitizer ne peut pas travailler sous ptrace : il
             # arrêterait le programme avec son propre message.
             env = dict(env, ASAN_OPTIONS=":".join(
                 filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+        illisibles = [os.path.join(dossier, "donnee", n) for n in entetes.get("illisible", [])]
+        if illisibles:
+            programme = sans_droits(programme, dossier)
+            for chemin in illisibles:
+                os.chmod(chemin, 0)
         try:
-            stdout, stderr, statuts = lancer(programme, dossier, env, entree, lancements)
+            stdout, stderr, statuts = lancer(programme, dossier, env, entree, lancements,
+                                             entetes.get("stdin") == ["fichier"])
         except subprocess.TimeoutExpired:
             print(f"bloqué : pas de fin au bout de {DELAI} s")
             return False
+        for chemin in illisibles:
+            os.chmod(chemin, 0o644)
         apres = instantane(dossier)
-        ecritures = compter_ecritures(trace.name) if "ecritures" in attendu else None
+        ecrites = tailles_ecrites(trace.name) if trace_voulue else None
+        charge = os.path.exists(temoin)
+    if "systeme" in entetes and not charge:
+        print("la bibliothèque d'essai n'a pas été chargée (programme statique ?)")
+        return False
     sortie, fin = attendu["sortie"]
     if nan_sans_signe:
         sortie, stdout = sans_signe_de_nan(sortie), sans_signe_de_nan(stdout)
@@ -79,9 +124,13 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
         if statut != attendu["statut"]:
             print(f"statut {statut} au lancement {n}, attendu {attendu['statut']}")
             ok = False
-    if "ecritures" in attendu and ecritures != attendu["ecritures"]:
-        print(f"{ecritures} appels write(2) sur la sortie et les erreurs, "
+    if "ecritures" in attendu and len(ecrites) != attendu["ecritures"]:
+        print(f"{len(ecrites)} appels write(2) sur la sortie et les erreurs, "
               f"{attendu['ecritures']} attendus")
+        ok = False
+    if "tailles" in attendu and ecrites != attendu["tailles"]:
+        print(f"write(2) sur la sortie et les erreurs : {' '.join(ecrites)}\n"
+              f"attendus : {' '.join(attendu['tailles'])}")
         ok = False
     if apres != avant:
         print("les fichiers du dossier d'exécution ont changé :",
@@ -91,12 +140,24 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
     return ok
 
 
-def rejouer(programme, cas, jeu=None, nan_sans_signe=False):
+def indisponible(entetes, emulateur):
+    """Pourquoi le cas ne peut pas être joué ici, ou None."""
+    if "systeme" in entetes:
+        if emulateur:
+            return "bibliothèque d'essai sous un émulateur"
+        if not os.environ.get("MAGASIN_ESSAI_SYSTEME"):
+            return "bibliothèque d'essai absente (MAGASIN_ESSAI_SYSTEME)"
+    if "illisible" in entetes and os.geteuid() == 0 and shutil.which("setpriv") is None:
+        return "setpriv manque (paquet Debian util-linux)"
+    return None
+
+
+def rejouer(programme, cas, jeu=None, nan_sans_signe=False, emulateur=""):
     """Code de sortie : 0 réussi, 1 échoué, SAUTE sauté."""
     entetes, sections, drapeaux = lire_sections(cas)
     if jeu is not None:
         entetes["jeu"] = [os.path.abspath(jeu)]
-    _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    ecrans = ecrans_du_cas(sections)
     env = dict(os.environ)
     for nom in entetes.get("locale", []):
         if not locale_a_virgule(nom):
@@ -105,23 +166,30 @@ def rejouer(programme, cas, jeu=None, nan_sans_signe=False):
     for affectation in entetes.get("env", []):
         cle, _, valeur = affectation.partition("=")
         env[cle] = valeur
+    raison = indisponible(entetes, emulateur)
+    if raison:
+        return sauter(raison)
     attendu = {
         "sortie": (developper(sections.get("sortie", b""), ecrans), "fin" in drapeaux.get("sortie", ())),
         "erreurs": developper(sections.get("erreurs", b""), ecrans),
         "statut": int(sections.get("statut", b"0").strip() or 0),
     }
-    cle = "ecritures"
-    sans_strace = cle in entetes and strace_indisponible()
-    if cle in entetes and not sans_strace:
-        attendu["ecritures"] = int(entetes[cle][0])
+    traces = "ecritures" in entetes or "tailles" in entetes
+    sans_strace = traces and strace_indisponible()
+    if traces and not sans_strace:
+        if "ecritures" in entetes:
+            attendu["ecritures"] = int(entetes["ecritures"][0])
+        if "tailles" in entetes:
+            attendu["tailles"] = developper_tailles(" ".join(entetes["tailles"]))
     ok = True
     for etiquette, entree in entrees(sections).items():
-        if not jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe):
+        if not jouer(programme, entetes, sections, env, developper(entree, ecrans), attendu,
+                     nan_sans_signe):
             ok = False
             if etiquette:
                 print(f"=== échec de l'entrée « {etiquette} »\n")
     if ok and sans_strace:
-        return sauter(f"{sans_strace} : écritures non comptées")
+        return sauter(f"{sans_strace} : écritures non relevées")
     return 0 if ok else 1
 
 
@@ -134,4 +202,4 @@ if __name__ == "__main__":
     arguments(analyse)
     analyse.add_argument("cas")
     args = analyse.parse_args()
-    sys.exit(rejouer(commande(args), args.cas, args.jeu, args.nan_sans_signe))
+    sys.exit(rejouer(commande(args), args.cas, args.jeu, args.nan_sans_signe, args.emulateur))
