@@ -317,6 +317,15 @@ def octets_lus(p):
     return int(re.search(r"^rchar: (\d+)$", io, re.M).group(1))
 
 
+def cessions(p):
+    """Fois où le programme a cédé le processeur en s'endormant
+    (voluntary_ctxt_switches de /proc/PID/status), ou None s'il a fini."""
+    status = lire_proc(p, "status")
+    if status is None:
+        return None
+    return int(re.search(r"^voluntary_ctxt_switches:\s+(\d+)$", status, re.M).group(1))
+
+
 def en_attente(fd):
     """Octets écrits vers le programme (tube ou pseudo-terminal) et pas
     encore lus par lui."""
@@ -347,19 +356,28 @@ class Suivi:
     lectures comptées, donc après ces octets, et rchar est exact pour
     l'attente suivante (des fichiers lus entre deux relevés le fausseraient)."""
 
-    def __init__(self, p, commande, entree, relever, ecriture=None):
+    def __init__(self, p, commande, entree, relever, ecriture=None, non_lus=b""):
         """commande : celle qui a lancé p ; entree : où se voit ce qui reste
         à lire (le tube, ou l'esclave d'un pseudo-terminal) ; ecriture : où
-        l'on écrit, entree par défaut (le maître d'un pseudo-terminal)."""
+        l'on écrit, entree par défaut (le maître d'un pseudo-terminal) ;
+        non_lus : les octets tapés que le programme ne lit pas (Ctrl-D, que
+        le terminal garde pour lui)."""
         self.p, self.entree, self.relever = p, entree, relever
         self.numero = numero_read(commande)
         self.ecriture = entree if ecriture is None else ecriture
+        self.non_lus = non_lus
         self.lus = 0  # rchar à la dernière attente constatée
-        self.ecrits = 0  # octets écrits depuis
+        self.ecrits = 0  # octets écrits depuis, qui seront lus
+        self.cedes = None  # cessions avant un Ctrl-D tapé depuis
 
     def ecrire(self, octets):
+        if any(c in self.non_lus for c in octets):
+            # Un Ctrl-D ne fait rien lire : rchar ne bouge pas. Que le
+            # programme soit sorti de son read se voit alors à ce qu'il a
+            # cédé le processeur depuis (il s'est endormi de nouveau).
+            self.cedes = cessions(self.p)
         os.write(self.ecriture, octets)
-        self.ecrits += len(octets)
+        self.ecrits += len(octets) - sum(octets.count(c) for c in self.non_lus)
 
     def fermer(self):
         os.close(self.entree)
@@ -380,8 +398,9 @@ class Suivi:
                 lus = octets_lus(self.p)
                 if (lus is not None and lus >= self.lus + self.ecrits
                         and en_lecture(self.p, self.numero) and en_attente(self.entree) == 0
+                        and (self.cedes is None or (cessions(self.p) or 0) > self.cedes)
                         and octets_lus(self.p) == lus):
-                    self.lus, self.ecrits = lus, 0
+                    self.lus, self.ecrits, self.cedes = lus, 0, None
                     self.relever()
                     return True
             time.sleep(0.002)

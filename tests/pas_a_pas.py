@@ -10,9 +10,18 @@ lecture de l'entrée et avoir écrit exactement ce qui précède. «␄» ferme
 l'entrée ; sans lui, le programme doit finir seul après la dernière saisie.
 {{NOM}} cite un écran de tests/ecrans.txt.
 
+Avec l'en-tête « terminal: oui », l'entrée, la sortie et les erreurs sont un
+pseudo-terminal (sans écho ni traitement de la sortie, en mode canonique) :
+«␄» y est Ctrl-D tapé, que le programme voit comme une fin d'entrée (en tête
+de ligne) ou comme la fin d'une lecture (après des octets), et l'entrée n'est
+jamais fermée ; «␄» peut alors suivre des octets ou venir avant d'autres
+saisies.
+
 Chaque séance est jouée trois fois : chaque saisie d'un bloc, puis coupée en
 morceaux de 1 à 12 octets (deux tirages fixes) ; entre deux morceaux, ce qui
 est visible doit prolonger l'attente précédente sans dépasser la suivante.
+Sur un terminal, elle n'est jouée qu'en saisies entières : il ne passe au
+programme une ligne qu'entière.
 """
 import argparse
 import os
@@ -21,35 +30,56 @@ import re
 import subprocess
 import sys
 import tempfile
+import termios
+import tty
 
 from commun import (DELAI, Echec, Indisponible, Suivi, arguments, commande, comparer,
                     developper, instantane, lire_disponible, lire_sections, preparer, sauter,
                     verifier_proc, ICI)
 
 FERMER = "␄".encode()
+CTRL_D = b"\x04"
 
 
-def etapes(seance):
+def etapes(seance, terminal):
     """[(sortie attendue, octets tapés ou None pour la fin)] : la sortie
     écrite avant d'attendre chaque saisie, puis la dernière, avant la fin."""
     morceaux = re.split("«(.*?)»".encode(), seance, flags=re.S)
     sorties, saisies = morceaux[0::2], morceaux[1::2]
-    if FERMER in saisies[:-1]:
+    if terminal:
+        saisies = [s.replace(FERMER, CTRL_D) for s in saisies]
+    elif FERMER in saisies[:-1]:
         raise SystemExit("«␄» ne peut être que la dernière saisie")
     return list(zip(sorties, saisies + [None]))
 
 
 class Programme:
-    def __init__(self, commande, dossier):
-        lecture, entree = os.pipe()
-        self.sortie, ecriture = os.pipe()
+    def __init__(self, commande, dossier, terminal):
+        if terminal:
+            # Le maître reçoit la sortie et prend ce qui est tapé.
+            self.sortie, esclave = os.openpty()
+            attributs = termios.tcgetattr(esclave)
+            attributs[tty.OFLAG] &= ~termios.OPOST
+            attributs[tty.LFLAG] &= ~(termios.ECHO | termios.ISIG)
+            termios.tcsetattr(esclave, termios.TCSANOW, attributs)
+            lecture = ecriture = esclave
+        else:
+            lecture, entree = os.pipe()
+            self.sortie, ecriture = os.pipe()
         self.p = subprocess.Popen(commande, cwd=dossier, stdin=lecture,
                                   stdout=ecriture, stderr=ecriture)
-        os.close(lecture)
-        os.close(ecriture)
+        if terminal:
+            # L'esclave reste ouvert ici : c'est là que se voit ce qui
+            # reste à lire, et le maître ne perd rien à la fin du programme.
+            self.suivi = Suivi(self.p, commande, esclave, self.relever,
+                               ecriture=self.sortie, non_lus=CTRL_D)
+        else:
+            os.close(lecture)
+            os.close(ecriture)
+            self.suivi = Suivi(self.p, commande, entree, self.relever)
         os.set_blocking(self.sortie, False)
         self.recu = b""
-        self.suivi = Suivi(self.p, commande, entree, self.relever)
+        self.terminal = terminal
 
     def relever(self):
         self.recu += lire_disponible(self.sortie)
@@ -68,13 +98,15 @@ class Programme:
         self.suivi.fermer()
 
     def finir(self):
-        if self.suivi.entree is not None:
+        if self.suivi.entree is not None and not self.terminal:
             self.suivi.fermer()
         try:
             self.p.wait(DELAI)
         except subprocess.TimeoutExpired:
             self.p.kill()
         self.relever()
+        if self.terminal:
+            os.close(self.suivi.entree)
         os.close(self.sortie)
 
 
@@ -83,9 +115,9 @@ def verifier(nom, attendu, obtenu):
         raise Echec(nom)
 
 
-def jouer(programme, dossier, pas, tirage):
+def jouer(programme, dossier, pas, tirage, terminal):
     """Une partie ; tirage None : chaque saisie d'un seul bloc."""
-    prog = Programme(programme, dossier)
+    prog = Programme(programme, dossier, terminal)
     try:
         verifier_proc(prog.p)
         vu = b""
@@ -140,12 +172,14 @@ def couper(octets, tirage):
 def main(programme, chemin):
     entetes, sections, _ = lire_sections(chemin)
     _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
-    pas = etapes(developper(sections["seance"], ecrans))
-    for tirage in (None, random.Random(1), random.Random(2)):
+    terminal = entetes.get("terminal") == ["oui"]
+    pas = etapes(developper(sections["seance"], ecrans), terminal)
+    tirages = [None] if terminal else [None, random.Random(1), random.Random(2)]
+    for tirage in tirages:
         with tempfile.TemporaryDirectory(prefix="magasin-") as dossier:
             avant = preparer(dossier, entetes, sections)
             try:
-                jouer(programme, dossier, pas, tirage)
+                jouer(programme, dossier, pas, tirage, terminal)
             except Indisponible as e:
                 return sauter(str(e))
             except Echec as e:

@@ -52,15 +52,19 @@ def lancer(programme, dossier, env, entree, lancements, fichier):
 PERSONNE = 65534
 
 
-def sans_droits(programme, dossier):
+def sans_droits(programme, dossier, annexe):
     """La commande lancée par un utilisateur ordinaire (setpriv, util-linux),
-    le dossier d'exécution ouvert à lui ; telle quelle hors de root."""
+    le dossier d'exécution ouvert à lui, le programme copié dans annexe (le
+    dossier de construction peut lui être fermé) ; telle quelle hors de root."""
     if os.geteuid() != 0:
         return programme
-    for racine, dossiers, _ in os.walk(dossier):
+    for racine, _, _ in os.walk(dossier):
         os.chmod(racine, 0o755)
+    os.chmod(annexe, 0o755)
+    copie = os.path.join(annexe, os.path.basename(programme[-1]))
+    shutil.copy2(programme[-1], copie)
     return ["setpriv", f"--reuid={PERSONNE}", f"--regid={PERSONNE}",
-            "--clear-groups", "--"] + programme
+            "--clear-groups", "--"] + programme[:-1] + [copie]
 
 
 def essai_systeme(programme, env, temoin, entetes):
@@ -84,9 +88,9 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
     trace_voulue = "ecritures" in attendu or "tailles" in attendu
     with tempfile.TemporaryDirectory(prefix="magasin-") as dossier, \
             tempfile.NamedTemporaryFile(prefix="magasin-trace-") as trace, \
-            tempfile.TemporaryDirectory(prefix="magasin-temoin-") as temoins:
+            tempfile.TemporaryDirectory(prefix="magasin-annexe-") as annexe:
         avant = preparer(dossier, entetes, sections)
-        temoin = os.path.join(temoins, "charge")
+        temoin = os.path.join(annexe, "charge")
         if "systeme" in entetes:
             env = essai_systeme(programme, env, temoin, entetes)
         if trace_voulue:
@@ -97,7 +101,7 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
                 filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"])))
         illisibles = [os.path.join(dossier, "donnee", n) for n in entetes.get("illisible", [])]
         if illisibles:
-            programme = sans_droits(programme, dossier)
+            programme = sans_droits(programme, dossier, annexe)
             for chemin in illisibles:
                 os.chmod(chemin, 0)
         try:
