@@ -308,22 +308,15 @@ def en_lecture(p, numero):
     return len(champs) > 1 and champs[0] == numero and champs[1] == "0x0"
 
 
-def octets_lus(p):
-    """Octets que le programme a lus jusqu'ici, tous fichiers confondus
-    (rchar de /proc/PID/io), ou None s'il a fini."""
+def lectures(p):
+    """(octets lus, appels read(2) finis) par le programme jusqu'ici, tous
+    fichiers confondus (rchar et syscr de /proc/PID/io ; un read qui ne lit
+    rien compte comme appel), ou None s'il a fini."""
     io = lire_proc(p, "io")
     if io is None:
         return None
-    return int(re.search(r"^rchar: (\d+)$", io, re.M).group(1))
-
-
-def cessions(p):
-    """Fois où le programme a cédé le processeur en s'endormant
-    (voluntary_ctxt_switches de /proc/PID/status), ou None s'il a fini."""
-    status = lire_proc(p, "status")
-    if status is None:
-        return None
-    return int(re.search(r"^voluntary_ctxt_switches:\s+(\d+)$", status, re.M).group(1))
+    return tuple(int(re.search(rf"^{nom}: (\d+)$", io, re.M).group(1))
+                 for nom in ("rchar", "syscr"))
 
 
 def en_attente(fd):
@@ -354,7 +347,9 @@ class Suivi:
     une attente. rchar est relevé avant et après l'appel système, et doit
     n'avoir pas bougé : le read où il dort a commencé après toutes les
     lectures comptées, donc après ces octets, et rchar est exact pour
-    l'attente suivante (des fichiers lus entre deux relevés le fausseraient)."""
+    l'attente suivante (des fichiers lus entre deux relevés le fausseraient).
+    Un Ctrl-D tapé ne fait rien lire : là, le nombre de read finis (syscr),
+    relevé de même, doit avoir grandi depuis qu'il a été tapé."""
 
     def __init__(self, p, commande, entree, relever, ecriture=None, non_lus=b""):
         """commande : celle qui a lancé p ; entree : où se voit ce qui reste
@@ -368,14 +363,14 @@ class Suivi:
         self.non_lus = non_lus
         self.lus = 0  # rchar à la dernière attente constatée
         self.ecrits = 0  # octets écrits depuis, qui seront lus
-        self.cedes = None  # cessions avant un Ctrl-D tapé depuis
+        self.appels = None  # read finis (syscr) avant un Ctrl-D tapé depuis
 
     def ecrire(self, octets):
         if any(c in self.non_lus for c in octets):
             # Un Ctrl-D ne fait rien lire : rchar ne bouge pas. Que le
-            # programme soit sorti de son read se voit alors à ce qu'il a
-            # cédé le processeur depuis (il s'est endormi de nouveau).
-            self.cedes = cessions(self.p)
+            # programme soit sorti de son read se voit alors au nombre de
+            # ses read finis (syscr), qui a grandi depuis.
+            self.appels = (lectures(self.p) or (0, 0))[1]
         os.write(self.ecriture, octets)
         self.ecrits += len(octets) - sum(octets.count(c) for c in self.non_lus)
 
@@ -395,12 +390,14 @@ class Suivi:
                 self.relever()
                 return False
             if self.entree is not None:
-                lus = octets_lus(self.p)
-                if (lus is not None and lus >= self.lus + self.ecrits
+                # Relevés avant de regarder où il dort, puis inchangés après :
+                # le read où il dort a commencé après eux.
+                avant = lectures(self.p)
+                if (avant is not None and avant[0] >= self.lus + self.ecrits
+                        and (self.appels is None or avant[1] > self.appels)
                         and en_lecture(self.p, self.numero) and en_attente(self.entree) == 0
-                        and (self.cedes is None or (cessions(self.p) or 0) > self.cedes)
-                        and octets_lus(self.p) == lus):
-                    self.lus, self.ecrits, self.cedes = lus, 0, None
+                        and lectures(self.p) == avant):
+                    self.lus, self.ecrits, self.appels = avant[0], 0, None
                     self.relever()
                     return True
             time.sleep(0.002)

@@ -15,7 +15,7 @@ ligne). Le premier programme fait référence : un programme déjà livré, ou
 celui d'un commit, compilé en Release dans un dossier temporaire.
 
     ecritures.py [--commit COMMIT | --reference PROGRAMME]
-                 [--aleatoires N] [--graine G] PROGRAMME
+                 [--aleatoires N] [--graine G] [--cas MOTIF] PROGRAMME
 """
 import argparse
 import multiprocessing
@@ -160,9 +160,10 @@ def essais():
                 continue
             fichiers = commun.donnees_du_cas(entetes, sections)
             lancements = int(entetes.get("lancements", ["1"])[0])
+            ecrans = commun.ecrans_du_cas(sections)
             for etiquette, entree in commun.entrees(sections).items():
                 liste.append((os.path.relpath(chemin, ICI) + (f" [{etiquette}]" if etiquette else ""),
-                              fichiers, entree, lancements))
+                              fichiers, commun.developper(entree, ecrans), lancements))
     return liste
 
 
@@ -242,6 +243,8 @@ def main():
     quel.add_argument("--reference", help="programme de référence")
     analyse.add_argument("--aleatoires", type=int, default=300)
     analyse.add_argument("--graine", type=int, default=1)
+    analyse.add_argument("--cas", default="", metavar="MOTIF",
+                         help="seulement les cas et séances dont le chemin (depuis tests/) a ce motif")
     analyse.add_argument("programme")
     args = analyse.parse_args()
     programme = os.path.abspath(args.programme)
@@ -257,13 +260,15 @@ def main():
 
 
 def comparer_tout(reference, programme, args):
-    liste = essais() + au_hasard(args.aleatoires, args.graine)
+    liste = [e for e in essais() if re.search(args.cas, e[0])] + au_hasard(args.aleatoires, args.graine)
     with multiprocessing.Pool() as groupe:
         ecarts = [e for r in groupe.imap(comparer_essai, [(x, reference, programme) for x in liste])
                   for e in r]
     seances = sorted(os.path.join(ICI, "pas-a-pas", n) for n in os.listdir(os.path.join(ICI, "pas-a-pas"))
                      if n.endswith(".seance"))
-    joueurs = [("pas_a_pas.py", s) for s in seances] + [("exemples.py", os.path.join(RACINE, "README.md"))]
+    joueurs = [(j, f) for j, f in [("pas_a_pas.py", s) for s in seances] +
+               [("exemples.py", os.path.join(RACINE, "README.md"))]
+               if re.search(args.cas, os.path.relpath(f, ICI))]
     with multiprocessing.Pool() as groupe:
         ecarts += [e for r in groupe.starmap(comparer_joueur, [(j, f, reference, programme) for j, f in joueurs])
                    for e in r]

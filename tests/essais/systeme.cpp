@@ -24,7 +24,7 @@ struct Essai {
 	long lectureEnPanne = 0;
 	long ecriturePartielle = 0;
 	long ecritureEnPanne = 0;
-	long lectures = 0; // de l'entrée, jusqu'ici
+	long lectures = 0;  // de l'entrée, jusqu'ici
 	long ecritures = 0; // de la sortie, jusqu'ici
 };
 
@@ -68,7 +68,8 @@ extern "C" {
 
 ssize_t read(int fd, void *tampon, std::size_t n)
 {
-	static auto vraie = suivante<ssize_t (*)(int, void *, std::size_t)>("read");
+	static auto vraie =
+		suivante<ssize_t (*)(int, void *, std::size_t)>("read");
 	if (fd == 0 && ++essai.lectures == essai.lectureEnPanne) {
 		errno = EIO;
 		return -1;
