@@ -114,11 +114,16 @@ static inline std::size_t signe(char *dest, std::uint32_t bits)
 	return bits >> 31;
 }
 
-std::size_t formaterEntier(char *dest, std::int32_t valeur)
+static inline std::size_t entier(char *dest, std::int32_t valeur)
 {
 	const auto u = static_cast<std::uint32_t>(valeur);
 	const std::size_t n = signe(dest, u);
 	return n + chiffres(dest + n, valeur < 0 ? 0U - u : u);
+}
+
+std::size_t formaterEntier(char *dest, std::int32_t valeur)
+{
+	return entier(dest, valeur);
 }
 
 static inline std::size_t ecrireCentiemes(char *dest, std::uint32_t bits,
@@ -201,7 +206,7 @@ void ajouterChamp(Ligne *ligne, std::int32_t valeur)
 {
 	if (!placePourUnNombre(ligne)) [[unlikely]]
 		return ajouterChampLong(ligne, valeur);
-	ligne->n += formaterEntier(ligne->texte + ligne->n, valeur);
+	ligne->n += entier(ligne->texte + ligne->n, valeur);
 }
 
 void ajouterChamp(Ligne *ligne, float valeur)
