@@ -34,8 +34,8 @@ import termios
 import tty
 
 from commun import (DELAI, Echec, Indisponible, Suivi, arguments, commande, comparer,
-                    developper, instantane, lire_disponible, lire_sections, preparer, sauter,
-                    verifier_proc, ICI)
+                    developper, ecrans_du_cas, instantane, lire_disponible, lire_sections,
+                    preparer, sauter, verifier_proc)
 
 FERMER = "␄".encode()
 CTRL_D = b"\x04"
@@ -171,7 +171,7 @@ def couper(octets, tirage):
 
 def main(programme, chemin):
     entetes, sections, _ = lire_sections(chemin)
-    _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    ecrans = ecrans_du_cas(sections)
     terminal = entetes.get("terminal") == ["oui"]
     pas = etapes(developper(sections["seance"], ecrans), terminal)
     tirages = [None] if terminal else [None, random.Random(1), random.Random(2)]

@@ -67,7 +67,7 @@ def sans_droits(programme, dossier, annexe):
             "--clear-groups", "--"] + programme[:-1] + [copie]
 
 
-def essai_systeme(programme, env, temoin, entetes):
+def essai_systeme(env, temoin, entetes):
     """Le programme lancé avec la bibliothèque d'essai, qui fait dire au
     système ce que demandent les en-têtes « systeme: »."""
     env = dict(env, LD_PRELOAD=os.environ["MAGASIN_ESSAI_SYSTEME"],
@@ -92,7 +92,7 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
         avant = preparer(dossier, entetes, sections)
         temoin = os.path.join(annexe, "charge")
         if "systeme" in entetes:
-            env = essai_systeme(programme, env, temoin, entetes)
+            env = essai_systeme(env, temoin, entetes)
         if trace_voulue:
             programme = tracer(programme, trace.name)
             # LeakSanitizer ne peut pas travailler sous ptrace : il
