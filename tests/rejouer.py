@@ -67,15 +67,18 @@ def sans_droits(programme, dossier, annexe):
             "--clear-groups", "--"] + programme[:-1] + [copie]
 
 
+def avec_option_asan(env, option):
+    """L'environnement, une option d'AddressSanitizer ajoutée aux siennes."""
+    return dict(env, ASAN_OPTIONS=":".join(filter(None, [env.get("ASAN_OPTIONS"), option])))
+
+
 def essai_systeme(env, temoin, entetes):
-    """Le programme lancé avec la bibliothèque d'essai, qui fait dire au
-    système ce que demandent les en-têtes « systeme: »."""
+    """L'environnement du programme lancé avec la bibliothèque d'essai, qui
+    fait dire au système ce que demandent les en-têtes « systeme: »."""
     env = dict(env, LD_PRELOAD=os.environ["MAGASIN_ESSAI_SYSTEME"],
                MAGASIN_ESSAI=" ".join(entetes["systeme"]), MAGASIN_ESSAI_TEMOIN=temoin)
     # La bibliothèque passe devant celle d'AddressSanitizer.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
-                                                 "verify_asan_link_order=0"]))
-    return env
+    return avec_option_asan(env, "verify_asan_link_order=0")
 
 
 def sans_signe_de_nan(octets):
@@ -97,8 +100,7 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
             programme = tracer(programme, trace.name)
             # LeakSanitizer ne peut pas travailler sous ptrace : il
             # arrêterait le programme avec son propre message.
-            env = dict(env, ASAN_OPTIONS=":".join(
-                filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+            env = avec_option_asan(env, "detect_leaks=0")
         illisibles = [os.path.join(dossier, "donnee", n) for n in entetes.get("illisible", [])]
         if illisibles:
             programme = sans_droits(programme, dossier, annexe)

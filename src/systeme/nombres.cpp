@@ -159,11 +159,16 @@ std::size_t formaterReel(char *dest, float valeur)
 	return horsDesCentiemes(dest, bits);
 }
 
+static bool aLaPlace(const Ligne *ligne, std::size_t besoin)
+{
+	return ligne->n + besoin <= sizeof ligne->texte;
+}
+
 // Une ligne n'est jamais coupée ailleurs qu'entre deux morceaux : s'il n'y a
 // plus la place d'un nombre, ce qui est déjà dans la ligne part d'abord.
 static void reserver(Ligne *ligne, std::size_t besoin)
 {
-	if (ligne->n + besoin <= sizeof ligne->texte)
+	if (aLaPlace(ligne, besoin))
 		return;
 	ecrireOctets(ligne->texte, ligne->n);
 	ligne->n = 0;
@@ -197,14 +202,9 @@ void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n)
 	ligne->n += formaterReel(ligne->texte + ligne->n, valeur);
 }
 
-static bool placePourUnNombre(const Ligne *ligne)
-{
-	return ligne->n + NOMBRE_MAX <= sizeof ligne->texte;
-}
-
 void ajouterChamp(Ligne *ligne, std::int32_t valeur)
 {
-	if (!placePourUnNombre(ligne)) [[unlikely]]
+	if (!aLaPlace(ligne, NOMBRE_MAX)) [[unlikely]]
 		return ajouterChampLong(ligne, valeur);
 	ligne->n += entier(ligne->texte + ligne->n, valeur);
 }
@@ -213,7 +213,7 @@ void ajouterChamp(Ligne *ligne, float valeur)
 {
 	const auto bits = std::bit_cast<std::uint32_t>(valeur);
 	std::uint32_t centiemes = 0;
-	if (!placePourUnNombre(ligne) || !enCentiemes(bits, &centiemes))
+	if (!aLaPlace(ligne, NOMBRE_MAX) || !enCentiemes(bits, &centiemes))
 		[[unlikely]]
 		return ajouterChampLong(ligne, valeur);
 	ligne->n += ecrireCentiemes(ligne->texte + ligne->n, bits, centiemes);
