@@ -108,9 +108,9 @@ def ecrire_donnees(dossier, fichiers):
                 f.write(contenu)
 
 
-def preparer(dossier, entetes, sections):
+def preparer(dossier, entetes, sections, codage=None):
     """Les fichiers de données du cas dans le dossier ; rend son instantané."""
-    ecrire_donnees(dossier, donnees_du_cas(entetes, sections))
+    ecrire_donnees(dossier, donnees_du_cas(entetes, sections, codage))
     return instantane(dossier)
 
 
@@ -125,9 +125,31 @@ def instantane(dossier):
     return etat
 
 
-def donnees_du_cas(entetes, sections):
+# Les codages d'un fichier de données que l'en-tête « codages: » fait jouer :
+# le texte tel qu'il est écrit, ou enregistré comme le font les outils de
+# Windows (marque d'ordre des octets, puis UTF-8 ou UTF-16).
+CODAGES = {
+    "utf-8": lambda t: t,
+    "utf-8-bom": lambda t: b"\xef\xbb\xbf" + t,
+    "utf-16le": lambda t: b"\xff\xfe" + t.decode().encode("utf-16-le"),
+    "utf-16be": lambda t: b"\xfe\xff" + t.decode().encode("utf-16-be"),
+}
+
+
+def codages(entetes):
+    """Les codages à jouer d'un cas : ceux de « codages: », sinon le texte
+    tel quel (None)."""
+    noms = " ".join(entetes.get("codages", [])).split()
+    for nom in noms:
+        if nom not in CODAGES:
+            raise SystemExit(f"codage inconnu : {nom} (connus : {' '.join(CODAGES)})")
+    return noms or [None]
+
+
+def donnees_du_cas(entetes, sections, codage=None):
     """Les fichiers de données d'un cas, {nom: octets} : ceux de ses jeux,
-    puis ses sections ; un fichier qu'aucun ne donne est absent."""
+    puis ses sections, enregistrés dans le codage donné ; un fichier
+    qu'aucun ne donne est absent."""
     fichiers = {}
     for jeu in entetes.get("jeu", []):
         for nom in FICHIERS:
@@ -138,6 +160,8 @@ def donnees_du_cas(entetes, sections):
     for nom in FICHIERS:
         if nom in sections:
             fichiers[nom] = sections[nom]
+    if codage is not None:
+        fichiers = {nom: CODAGES[codage](t) for nom, t in fichiers.items()}
     return fichiers
 
 

@@ -57,7 +57,8 @@ def litteraux():
         with open(chemin, "rb") as f:
             source = f.read()
         for m in re.finditer(rb'"((?:[^"\\\n]|\\.)*)"', source):
-            textes.add(re.sub(rb"\\(.)", lambda e: echappements[e.group(1)], m.group(1)))
+            textes.add(re.sub(rb"\\(x[0-9A-Fa-f]{2}|.)", lambda e: echappements.get(
+                e.group(1)) or bytes([int(e.group(1)[1:], 16)]), m.group(1)))
     return textes
 
 
@@ -196,14 +197,18 @@ def muter(r, octets):
     return bytes(octets)
 
 
-def graines():
+def graines(codages=False):
+    """(entrée, articles, clients) de chaque cas et de chaque graine ; avec
+    codages, aussi leurs fichiers dans chaque codage que le cas fait jouer
+    (marques d'ordre des octets, UTF-16), à muter comme les autres."""
     liste = []
     for chemin in sorted(glob.glob(os.path.join(TESTS, "cas", "**", "*.cas"), recursive=True)
                          + glob.glob(os.path.join(GRAINES, "*.cas"))):
         entetes, sections, _ = commun.lire_sections(chemin)
-        donnees = commun.donnees_du_cas(entetes, sections)
-        for stdin in commun.entrees(sections).values():
-            liste.append((stdin, donnees.get("articles.txt"), donnees.get("client.txt")))
+        for codage in commun.codages(entetes) if codages else [None]:
+            donnees = commun.donnees_du_cas(entetes, sections, codage)
+            for stdin in commun.entrees(sections).values():
+                liste.append((stdin, donnees.get("articles.txt"), donnees.get("client.txt")))
     return liste
 
 
@@ -355,7 +360,7 @@ def main():
     a = p.parse_args()
     programme = shlex.split(a.emulateur) + [os.path.abspath(a.programme)]
     reference = [os.path.abspath(a.reference)] if a.reference else None
-    semences = graines()
+    semences = graines(codages=True)
     if a.essai:
         probleme, detail = verifier(programme, *refaire(a.essai, semences), reference)
         if probleme is None:

@@ -22,7 +22,7 @@ import subprocess
 import sys
 import tempfile
 
-from commun import (DELAI, comparer, developper, ecrans_du_cas, entrees, instantane,
+from commun import (DELAI, codages, comparer, developper, ecrans_du_cas, entrees, instantane,
                     lire_sections, locale_a_virgule, preparer, sauter, strace_indisponible,
                     tracer, tailles_ecrites, developper_tailles, arguments, commande)
 
@@ -85,14 +85,16 @@ def sans_signe_de_nan(octets):
     return octets.replace(b"-nan", b"nan")
 
 
-def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=False):
-    """Un cas joué une fois ; vrai s'il donne exactement ce qui est attendu."""
+def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=False,
+          codage=None):
+    """Un cas joué une fois, ses fichiers dans ce codage ; vrai s'il donne
+    exactement ce qui est attendu."""
     lancements = int(entetes.get("lancements", ["1"])[0])
     trace_voulue = "ecritures" in attendu or "tailles" in attendu
     with tempfile.TemporaryDirectory(prefix="magasin-") as dossier, \
             tempfile.NamedTemporaryFile(prefix="magasin-trace-") as trace, \
             tempfile.TemporaryDirectory(prefix="magasin-annexe-") as annexe:
-        avant = preparer(dossier, entetes, sections)
+        avant = preparer(dossier, entetes, sections, codage)
         temoin = os.path.join(annexe, "charge")
         if "systeme" in entetes:
             env = essai_systeme(env, temoin, entetes)
@@ -188,12 +190,16 @@ def rejouer(programme, cas, jeu=None, nan_sans_signe=False, emulateur=""):
         if "tailles" in entetes:
             attendu["tailles"] = developper_tailles(" ".join(entetes["tailles"]))
     ok = True
-    for etiquette, entree in entrees(sections).items():
-        if not jouer(programme, entetes, sections, env, developper(entree, ecrans), attendu,
-                     nan_sans_signe):
+    for codage in codages(entetes):
+        for etiquette, entree in entrees(sections).items():
+            if jouer(programme, entetes, sections, env, developper(entree, ecrans), attendu,
+                     nan_sans_signe, codage):
+                continue
             ok = False
-            if etiquette:
-                print(f"=== échec de l'entrée « {etiquette} »\n")
+            quoi = [f"l'entrée « {etiquette} »"] if etiquette else []
+            quoi += [f"les fichiers en {codage}"] if codage else []
+            if quoi:
+                print(f"=== échec de {', '.join(quoi)}\n")
     if ok and sans_strace:
         return sauter(f"{sans_strace} : écritures non relevées")
     return 0 if ok else 1

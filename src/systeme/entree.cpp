@@ -20,6 +20,7 @@ void ouvrirFlux(Flux *f, int fd, bool clavier)
 	f->debut = f->fin = 0;
 	f->bloc = sizeof f->tampon;
 	f->lire = lireSysteme;
+	f->codage = CODAGE_UTF8;
 }
 
 bool ouvrirFichier(Flux *f, const char *chemin, int *erreur)
@@ -28,6 +29,7 @@ bool ouvrirFichier(Flux *f, const char *chemin, int *erreur)
 	if (fd < 0)
 		return false;
 	ouvrirFlux(f, fd, false);
+	f->codage = CODAGE_A_DECIDER;
 	std::size_t conseil = natureSysteme(fd).bloc;
 	if (conseil > 0 && conseil < f->bloc)
 		f->bloc = conseil;
@@ -39,6 +41,101 @@ void fermerFichier(Flux *f)
 	fermerSysteme(f->fd);
 }
 
+// Des octets UTF-16 de plus dans brut : l'octet resté seul passe en tête, la
+// lecture le suit. Faux sur une erreur de lecture.
+static bool lireBrut(Flux *f)
+{
+	std::size_t reste = f->brutFin - f->brutDebut;
+	if (reste > 0)
+		f->brut[0] = f->brut[f->brutDebut];
+	f->brutDebut = 0;
+	f->brutFin = reste;
+	std::size_t place = sizeof f->brut - reste;
+	std::ptrdiff_t n = f->lire(f->fd, f->brut + reste,
+	                           f->bloc < place ? f->bloc : place);
+	if (n < 0)
+		return false;
+	f->brutFini = n == 0;
+	f->brutFin += static_cast<std::size_t>(n);
+	return true;
+}
+
+// Le tampon rempli du texte UTF-8 des octets UTF-16 qui attendent, lus au
+// besoin. À la fin, un demi-code ou un octet restés seuls donnent U+FFFD.
+static bool remplirUtf16(Flux *f)
+{
+	std::size_t n = 0;
+	while (n == 0) {
+		std::size_t reste = f->brutFin - f->brutDebut;
+		if (reste < 2 && !f->brutFini) {
+			if (!lireBrut(f))
+				return false;
+		} else if (reste < 2) {
+			n = finirUtf16(&f->utf16, reste == 1, f->tampon);
+			f->brutDebut = f->brutFin;
+			if (n == 0) {
+				f->fini = true;
+				return false;
+			}
+		} else {
+			std::size_t pris = 0;
+			n = decoderUtf16(&f->utf16, f->brut + f->brutDebut,
+			                 reste, &pris, f->tampon,
+			                 sizeof f->tampon);
+			f->brutDebut += pris;
+		}
+	}
+	f->debut = 0;
+	f->fin = n;
+	return true;
+}
+
+static bool remplir(Flux *f);
+
+// Ces n premiers octets d'un fichier sont-ils le début d'une marque ?
+static bool debutDeMarque(const char *t, std::size_t n)
+{
+	if (n < 3 && std::memcmp(t, "\xEF\xBB\xBF", n) == 0)
+		return true;
+	return n < 2 && (t[0] == '\xFF' || t[0] == '\xFE');
+}
+
+// La première lecture d'un fichier commence-t-elle par une marque d'ordre
+// des octets ? Si elle n'en a donné qu'un début (un tube nommé), on lit la
+// suite. Celle d'UTF-8 est sautée ; après celle d'UTF-16, les octets lus
+// passent dans brut pour être décodés. Une marque incomplète, ou ailleurs
+// qu'en tête, reste du texte.
+static bool deciderCodage(Flux *f)
+{
+	while (debutDeMarque(f->tampon, f->fin)) {
+		std::size_t place = sizeof f->tampon - f->fin;
+		std::ptrdiff_t n = f->lire(f->fd, f->tampon + f->fin,
+		                           f->bloc < place ? f->bloc : place);
+		if (n <= 0) {
+			f->fini = n == 0;
+			break;
+		}
+		f->fin += static_cast<std::size_t>(n);
+	}
+	f->codage = CODAGE_UTF8;
+	if (f->fin >= 3 && std::memcmp(f->tampon, "\xEF\xBB\xBF", 3) == 0) {
+		f->debut = 3;
+		return f->debut < f->fin || remplir(f);
+	}
+	if (f->fin < 2)
+		return true;
+	bool petit = std::memcmp(f->tampon, "\xFF\xFE", 2) == 0;
+	if (!petit && std::memcmp(f->tampon, "\xFE\xFF", 2) != 0)
+		return true;
+	f->codage = CODAGE_UTF16;
+	f->utf16 = {!petit, 0};
+	f->brutFini = false;
+	f->brutDebut = 0;
+	f->brutFin = f->fin - 2;
+	std::memcpy(f->brut, f->tampon + 2, f->brutFin);
+	return remplirUtf16(f);
+}
+
 // Le tampon est vide : le remplir. Au clavier, la sortie part d'abord, pour
 // que tout ce qui est écrit soit visible pendant l'attente. Une erreur de
 // lecture vaut une fin, mais la lecture suivante réessaie.
@@ -46,6 +143,8 @@ static bool remplir(Flux *f)
 {
 	if (f->fini)
 		return false;
+	if (f->codage == CODAGE_UTF16)
+		return remplirUtf16(f);
 	if (f->clavier)
 		viderSortie();
 	std::ptrdiff_t n = f->lire(f->fd, f->tampon, f->bloc);
@@ -55,7 +154,7 @@ static bool remplir(Flux *f)
 	}
 	f->debut = 0;
 	f->fin = static_cast<std::size_t>(n);
-	return true;
+	return f->codage == CODAGE_A_DECIDER ? deciderCodage(f) : true;
 }
 
 // Le caractère suivant, sans le prendre, ou FIN.

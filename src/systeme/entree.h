@@ -7,15 +7,26 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "utf16.h"
+
 // Taille du tampon de lecture, et de chaque lecture de l'entrée standard :
 // celle du flux de la bibliothèque C (fopencookie) par lequel le programme
 // lisait son entrée avant d'avoir la sienne, pour qu'un programme suivant
 // sur le même tube y trouve encore ce qu'il y trouvait.
 constexpr std::size_t TAMPON_ENTREE = 8192;
 
+// Le codage d'une entrée. Celui d'un fichier de données se décide à sa
+// première lecture, par sa marque d'ordre des octets (celle que mettent les
+// outils de Windows) : UTF-8 sans marque ou après EF BB BF, UTF-16 après
+// FF FE (petit boutiste) ou FE FF (gros boutiste).
+constexpr int CODAGE_A_DECIDER = 0;
+constexpr int CODAGE_UTF8 = 1;
+constexpr int CODAGE_UTF16 = 2;
+
 // Une entrée : descripteur, tampon, et ce qu'il en reste à lire. lire est
 // lireSysteme, ou sa doublure dans les essais ; chaque lecture demande bloc
-// octets au plus.
+// octets au plus. En UTF-16, les octets lus attendent dans brut, et le
+// tampon reçoit leur texte en UTF-8.
 struct Flux {
 	int fd;
 	bool clavier; // la sortie est vidée avant chaque attente
@@ -23,14 +34,19 @@ struct Flux {
 	std::size_t debut, fin, bloc;
 	std::ptrdiff_t (*lire)(int fd, void *tampon, std::size_t taille);
 	char tampon[TAMPON_ENTREE];
+	int codage;
+	Utf16 utf16;
+	bool brutFini;
+	std::size_t brutDebut, brutFin;
+	unsigned char brut[TAMPON_ENTREE];
 };
 
 // Un flux neuf sur fd, lu par lireSysteme, TAMPON_ENTREE octets à la fois.
 void ouvrirFlux(Flux *f, int fd, bool clavier);
 // Un fichier de données ouvert en lecture, lu par blocs de la taille que la
 // bibliothèque C de GNU prendrait (celle que le système conseille, 8192 au
-// plus, 8192 s'il ne dit rien) ; faux, et le numéro errno dans *erreur, s'il
-// ne s'ouvre pas.
+// plus, 8192 s'il ne dit rien), son codage décidé par sa marque ; faux, et
+// le numéro errno dans *erreur, s'il ne s'ouvre pas.
 bool ouvrirFichier(Flux *f, const char *chemin, int *erreur);
 void fermerFichier(Flux *f);
 
