@@ -32,7 +32,7 @@ def main(archive, exe, racine):
     entrees = [
         ("magasin.exe", programme, 0o755),
         ("LISEZMOI.txt", texte_windows(os.path.join(racine, "paquet", "LISEZMOI.txt")), 0o644),
-        ("LICENSE", texte_windows(os.path.join(racine, "LICENSE")), 0o644),
+        ("LICENSE.txt", texte_windows(os.path.join(racine, "LICENSE")), 0o644),
     ]
     for nom in ("articles.txt", "client.txt"):
         with open(os.path.join(racine, "donnee", nom), "rb") as f:

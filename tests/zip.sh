@@ -1,36 +1,80 @@
 #!/usr/bin/env bash
 # L'archive Windows est reproductible : faite deux fois, dans deux arbres de
-# construction à deux chemins différents, elle a les mêmes octets ; elle
-# porte magasin.exe, les données d'exemple, LISEZMOI.txt et la licence.
+# construction à deux chemins différents, sous les masques 022 et 077, elle a
+# les mêmes octets ; elle porte magasin.exe (sans débogage ni chemin de
+# construction, avec sa fiche de version), les données d'exemple,
+# LISEZMOI.txt et LICENSE.txt, les textes en fins de ligne Windows.
 #    tests/zip.sh x86_64|i686
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/outils.sh
 . tests/outils.sh
-exiger unzip:unzip
+exiger unzip:unzip python3:python3
 cpu=$1
+objdump=$cpu-w64-mingw32-objdump
+exiger "$objdump:binutils-mingw-w64"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-faire() { # DOSSIER : l'archive faite dans DOSSIER ; rend son chemin
-	cmake -S . -B "$1" --toolchain cmake/windows.cmake -DMAGASIN_WINDOWS="$cpu" \
-		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	cmake --build "$1" --target zip >/dev/null
+faire() { # DOSSIER MASQUE : l'archive faite dans DOSSIER ; rend son chemin
+	(
+		umask "$2"
+		cmake -S . -B "$1" --toolchain cmake/windows.cmake -DMAGASIN_WINDOWS="$cpu" \
+			-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+		cmake --build "$1" --target zip >/dev/null
+	)
 	ls "$1"/magasin-*-windows-*.zip
 }
-un=$(faire "$tmp/un")
-deux=$(faire "$tmp/deux/plus/loin")
+un=$(faire "$tmp/un" 022)
+deux=$(faire "$tmp/deux/plus/loin" 077)
 if ! cmp "$un" "$deux"; then
-	echo "l'archive change d'une construction à l'autre"
+	echo "l'archive change d'une construction à l'autre (chemin, masque)"
 	exit 1
 fi
-attendu="LICENSE LISEZMOI.txt donnee/articles.txt donnee/client.txt magasin.exe"
+attendu="LICENSE.txt LISEZMOI.txt donnee/articles.txt donnee/client.txt magasin.exe"
 contenu=$(unzip -Z1 "$un" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
 if [ "$contenu" != "$attendu " ]; then
 	echo "contenu : $contenu ; attendu : $attendu"
 	exit 1
 fi
-if unzip -p "$un" '*/magasin.exe' | strings | grep -qF -e "$tmp" -e "$PWD"; then
+unzip -q "$un" -d "$tmp/deballe"
+dossier=$(echo "$tmp"/deballe/*)
+if strings "$dossier/magasin.exe" | grep -qF -e "$tmp" -e "$PWD"; then
 	echo "magasin.exe porte le chemin de sa construction"
 	exit 1
 fi
-echo "$(basename "$un") : reproductible, $(stat -c %s "$un") octets"
+if "$objdump" -h "$dossier/magasin.exe" | grep -F -e .debug -e .stab; then
+	echo "magasin.exe garde des sections de débogage"
+	exit 1
+fi
+for texte in LISEZMOI.txt LICENSE.txt; do
+	if grep -qv $'\r$' "$dossier/$texte"; then
+		echo "$texte : une ligne sans fin de ligne Windows"
+		exit 1
+	fi
+done
+version=$(sed -n '1s/^magasin (\([0-9.]*\)).*/\1/p' debian/changelog)
+python3 - "$dossier/magasin.exe" "$version" <<'EOF'
+# La fiche de version : la structure VS_FIXEDFILEINFO (signature FEEF04BD)
+# et les textes que montre l'onglet Détails des Propriétés.
+import struct
+import sys
+
+exe, version = sys.argv[1], sys.argv[2]
+octets = open(exe, "rb").read()
+debut = octets.find(struct.pack("<I", 0xFEEF04BD))
+if debut < 0:
+    sys.exit("magasin.exe sans fiche de version")
+_, _, ms, ls, pms, pls = struct.unpack_from("<6I", octets, debut)
+lue = f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}"
+if lue != version or (pms, pls) != (ms, ls):
+    sys.exit(f"fiche de version : {lue}, attendu {version} (debian/changelog)")
+for cle, valeur in (("ProductName", "magasin"), ("FileVersion", version),
+                    ("ProductVersion", version), ("FileDescription", "magasin"),
+                    ("LegalCopyright", "Licence MIT")):
+    texte = (cle + "\0").encode("utf-16-le")
+    i = octets.find(texte)
+    if i < 0 or valeur.encode("utf-16-le") not in octets[i:i + 400]:
+        sys.exit(f"fiche de version sans {cle} « {valeur} »")
+EOF
+echo "$(basename "$un") : reproductible, $(stat -c %s "$un") octets," \
+	"magasin.exe de $(stat -c %s "$dossier/magasin.exe") octets, version $version"
