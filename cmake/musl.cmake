@@ -1,27 +1,78 @@
-# Compilation contre musl (paquet Debian musl-tools), en un seul exécutable
-# statique : g++ avec les en-têtes de musl et ceux, en ligne, de la
-# bibliothèque C++ de GCC, édition des liens réglée par le fichier specs de
-# musl-gcc. Le programme n'a besoin de rien de la bibliothèque C++ compilée.
+# Compilation contre musl (paquet Debian musl-tools, ou musl-dev:ARCH), en un
+# seul exécutable statique : g++ avec les en-têtes de musl et ceux, en ligne,
+# de la bibliothèque C++ de GCC, édition des liens réglée par le fichier specs
+# de musl-gcc. Le programme n'a besoin de rien de la bibliothèque C++
+# compilée.
 #   cmake -S . -B build/musl --toolchain cmake/musl.cmake
-set(CMAKE_CXX_COMPILER g++)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
-	OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpversion
-	OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
-string(REGEX REPLACE "-linux-gnu$" "-linux-musl" cible "${machine}")
-set(specs /usr/lib/${cible}/musl-gcc.specs)
-if(NOT EXISTS ${specs})
-	message(FATAL_ERROR "${specs} manque (paquet Debian musl-tools)")
+# Pour une autre architecture Debian, par son compilateur croisé et le musl
+# de cette architecture (dpkg --add-architecture ARCH ; musl-dev:ARCH), les
+# tests sous qemu-user :
+#   cmake -S . -B build/portable/arm64 --toolchain cmake/musl.cmake -DMAGASIN_CIBLE=arm64
+set(MAGASIN_CIBLE "" CACHE STRING "Architecture Debian visée (vide : la machine)")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MAGASIN_CIBLE)
+execute_process(COMMAND dpkg --print-architecture
+	OUTPUT_VARIABLE machine_debian OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(MAGASIN_CIBLE STREQUAL "" OR MAGASIN_CIBLE STREQUAL machine_debian)
+	set(CMAKE_CXX_COMPILER g++)
+	set(cible_musl "${machine_debian}")
+else()
+	execute_process(COMMAND dpkg-architecture -a ${MAGASIN_CIBLE}
+			-qDEB_HOST_GNU_TYPE
+		OUTPUT_VARIABLE gnu OUTPUT_STRIP_TRAILING_WHITESPACE
+		ERROR_QUIET RESULT_VARIABLE statut)
+	execute_process(COMMAND dpkg-architecture -a ${MAGASIN_CIBLE}
+			-qDEB_HOST_GNU_CPU
+		OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+	if(NOT statut EQUAL 0 OR gnu STREQUAL "")
+		message(FATAL_ERROR "dpkg-architecture ne connaît pas "
+			"l'architecture « ${MAGASIN_CIBLE} » (paquet dpkg-dev)")
+	endif()
+	set(CMAKE_SYSTEM_NAME Linux)
+	set(CMAKE_SYSTEM_PROCESSOR ${cpu})
+	set(CMAKE_CXX_COMPILER ${gnu}-g++)
+	set(cible_musl "${MAGASIN_CIBLE}")
+	# Un exécutable statique ne demande rien à la machine : qemu le lance
+	# sans chargeur ni bibliothèque C.
+	execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tests/emulateur.sh
+			${MAGASIN_CIBLE} --statique
+		OUTPUT_VARIABLE emulateur OUTPUT_STRIP_TRAILING_WHITESPACE
+		ERROR_VARIABLE erreur RESULT_VARIABLE statut)
+	if(NOT statut EQUAL 0)
+		message(FATAL_ERROR "${erreur}")
+	endif()
+	separate_arguments(CMAKE_CROSSCOMPILING_EMULATOR UNIX_COMMAND
+		"${emulateur}")
 endif()
+# Le fichier specs du musl de l'architecture, pris de son paquet.
+execute_process(COMMAND dpkg -L musl-dev:${cible_musl}
+	OUTPUT_VARIABLE fichiers ERROR_QUIET)
+string(REGEX MATCH "[^\n]*/musl-gcc\\.specs" specs "${fichiers}")
+if(specs STREQUAL "" OR NOT EXISTS "${specs}")
+	message(FATAL_ERROR "musl-gcc.specs de ${cible_musl} introuvable (paquet "
+		"Debian musl-dev:${cible_musl}, ou musl-tools sur la machine même)")
+endif()
+# Les dossiers des en-têtes C++ du compilateur, que -nostdinc du fichier
+# specs lui ferait perdre.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -xc++ -E -v /dev/null
+	OUTPUT_QUIET ERROR_VARIABLE recherche)
+string(REGEX MATCHALL "\n [^\n]*/c\\+\\+/[^\n]*" dossiers_cxx "${recherche}")
+set(inclure_cxx)
+foreach(dossier IN LISTS dossiers_cxx)
+	string(STRIP "${dossier}" dossier)
+	if(NOT dossier MATCHES "backward$")
+		string(APPEND inclure_cxx " -isystem ${dossier}")
+	endif()
+endforeach()
 # Les en-têtes de la bibliothèque C++ de GCC demandent __GLIBC_PREREQ, que
 # musl ne définit pas : aucune version de la bibliothèque C de GNU n'est là.
-set(CMAKE_CXX_FLAGS_INIT "-specs ${specs} -isystem /usr/include/c++/${version} \
--isystem /usr/include/${machine}/c++/${version} \
+set(CMAKE_CXX_FLAGS_INIT "-specs ${specs}${inclure_cxx} \
 -include ${CMAKE_CURRENT_LIST_DIR}/musl-prereq.h")
 # Les drapeaux de compilation, fichier specs compris, servent aussi à
-# l'édition des liens.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# l'édition des liens. L'exécutable, livré tel quel, est sans symboles.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
 # Un exécutable statique n'est pas relogeable ; pas de tests unitaires, faute
 # d'une bibliothèque C++ compilée pour musl (GoogleTest en demande une).
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 set(MAGASIN_SANS_BIBLIOTHEQUE_CXX ON)
+# L'architecture Debian de l'archive de l'exécutable (cible archive).
+set(MAGASIN_ARCHITECTURE_MUSL ${cible_musl})

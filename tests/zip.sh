@@ -20,7 +20,7 @@ faire() { # DOSSIER MASQUE : l'archive faite dans DOSSIER ; rend son chemin
 		umask "$2"
 		cmake -S . -B "$1" --toolchain cmake/windows.cmake -DMAGASIN_WINDOWS="$cpu" \
 			-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-		cmake --build "$1" --target zip >/dev/null
+		cmake --build "$1" --target archive >/dev/null
 	)
 	ls "$1"/magasin-*-windows-*.zip
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Les téléchargements tels qu'ils sont livrés : cmake --workflow --preset
+# publication dans cet arbre, puis dans un clone ailleurs, sous un autre
+# masque, un autre fuseau et une autre heure (faketime), doit donner les
+# mêmes SHA256SUMS, que sha256sum -c accepte. Chaque archive Linux porte un
+# exécutable statique de son architecture, qui passe les cas de bout en bout
+# sous qemu-user sans bibliothèque C (armel sans le signe des NaN de calcul) ;
+# chaque magasin.exe est sans débogage et porte sa fiche de version.
+#    tests/publication.sh          (après un commit : le clone prend HEAD)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=tests/outils.sh
+. tests/outils.sh
+exiger faketime:faketime file:file git:git
+publication=$PWD/build/publication
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+echo "== publication dans l'arbre"
+cmake --workflow --preset publication >"$tmp/ici.log" 2>&1 ||
+	{ cat "$tmp/ici.log"; exit 1; }
+(cd "$publication" && sha256sum --quiet -c SHA256SUMS)
+
+echo "== publication dans un clone ailleurs (umask 077, autre fuseau, 7 h plus tard)"
+clone=$tmp/un/autre/chemin/magasin
+git clone -q . "$clone"
+(
+	umask 077
+	cd "$clone"
+	TZ=Pacific/Kiritimati faketime -f +7h cmake --workflow --preset publication
+) >"$tmp/clone.log" 2>&1 || { cat "$tmp/clone.log"; exit 1; }
+(cd "$clone/build/publication" && sha256sum --quiet -c SHA256SUMS)
+if ! diff -u "$publication/SHA256SUMS" "$clone/build/publication/SHA256SUMS"; then
+	echo "les téléchargements changent d'une construction à l'autre"
+	exit 1
+fi
+
+echo "== chaque archive Linux : exécutable statique de son architecture, cas sous qemu"
+echecs=()
+for archive in "$publication"/magasin-*-linux-*.tar.gz; do
+	arch=${archive##*-linux-}
+	arch=${arch%.tar.gz}
+	rm -rf "$tmp/deballe"
+	mkdir "$tmp/deballe"
+	tar xzf "$archive" -C "$tmp/deballe"
+	exe=$(echo "$tmp"/deballe/*/magasin)
+	nature=$(file -b "$exe")
+	attendu=$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS)-bit
+	case $nature in
+	*"$attendu"*"statically linked"*) ;;
+	*) echo "$arch : $nature"; echecs+=("$arch"); continue ;;
+	esac
+	arbre=$publication/construction/linux-$arch
+	if ! cmp -s "$exe" "$arbre/magasin"; then
+		echo "$arch : l'exécutable de l'archive n'est pas celui de $arbre"
+		echecs+=("$arch")
+		continue
+	fi
+	# Les cas, joués sur le programme même de l'archive (le même fichier).
+	if ctest --test-dir "$arbre" -j "$(nproc)" -R '^(cas/|dependances$)' \
+		--output-on-failure --no-tests=error >"$tmp/$arch.log" 2>&1; then
+		echo "$arch : $(tail -n 20 "$tmp/$arch.log" | grep -o '[0-9]* tests passed.*' ||
+			grep -o '[0-9]*% tests passed.*' "$tmp/$arch.log")"
+	else
+		cat "$tmp/$arch.log"
+		echecs+=("$arch")
+	fi
+done
+
+echo "== chaque zip de Windows : magasin.exe sans débogage, avec sa fiche de version"
+for zip in "$publication"/magasin-*-windows-*.zip; do
+	rm -rf "$tmp/zip"
+	unzip -q "$zip" -d "$tmp/zip"
+	case $zip in
+	*-x64.zip) objdump=x86_64-w64-mingw32-objdump ;;
+	*) objdump=i686-w64-mingw32-objdump ;;
+	esac
+	exe=$(echo "$tmp"/zip/*/magasin.exe)
+	if "$objdump" -h "$exe" | grep -q -F -e .debug -e .stab ||
+		! "$objdump" -h "$exe" | grep -q -F .rsrc; then
+		echo "$(basename "$zip") : sections de débogage, ou pas de ressources"
+		echecs+=("$(basename "$zip")")
+	fi
+done
+if [ ${#echecs[@]} -gt 0 ]; then
+	echo "== échec sur : ${echecs[*]}"
+	exit 1
+fi
+echo "== téléchargements reproductibles et essayés :"
+cat "$publication/SHA256SUMS"
