@@ -21,7 +21,8 @@ faire() { # ARBRE OPTIONS... : configure, compile et fait l'archive
 	echo "== $(basename "$arbre")"
 	cmake -S . -B "$arbre" "$@" -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build "$arbre" --target archive >/dev/null
-	cp "$arbre"/magasin-*.zip "$arbre"/magasin-*.tar.gz "$dossier/" 2>/dev/null || :
+	find "$arbre" -maxdepth 1 \( -name 'magasin-*.zip' -o -name 'magasin-*.tar.gz' \) \
+		-exec cp -t "$dossier/" {} +
 }
 for cpu in "${WINDOWS[@]}"; do
 	faire "windows-$cpu" --toolchain cmake/windows.cmake -DMAGASIN_WINDOWS="$cpu" \
@@ -32,7 +33,7 @@ for arch in "${LINUX[@]}"; do
 done
 cd "$dossier"
 attendus=$((${#WINDOWS[@]} + ${#LINUX[@]}))
-mapfile -t archives < <(ls -- *.zip *.tar.gz | LC_ALL=C sort)
+mapfile -t archives < <(printf '%s\n' magasin-*.zip magasin-*.tar.gz | LC_ALL=C sort)
 if [ "${#archives[@]}" -ne "$attendus" ]; then
 	echo "${#archives[@]} archives au lieu de $attendus : ${archives[*]}" >&2
 	exit 1

@@ -59,8 +59,7 @@ for archive in "$publication"/magasin-*-linux-*.tar.gz; do
 	# Les cas, joués sur le programme même de l'archive (le même fichier).
 	if ctest --test-dir "$arbre" -j "$(nproc)" -R '^(cas/|dependances$)' \
 		--output-on-failure --no-tests=error >"$tmp/$arch.log" 2>&1; then
-		echo "$arch : $(tail -n 20 "$tmp/$arch.log" | grep -o '[0-9]* tests passed.*' ||
-			grep -o '[0-9]*% tests passed.*' "$tmp/$arch.log")"
+		echo "$arch : $(grep -o '[0-9]*% tests passed.*' "$tmp/$arch.log")"
 	else
 		cat "$tmp/$arch.log"
 		echecs+=("$arch")
