@@ -464,6 +464,25 @@ def par_invite(commande):
     return commande[:-1] + ["--cmd", commande[-1]]
 
 
+# Ce que répond Wine lui-même, sous charge, quand il ne démarre pas un
+# programme (statut 1, rien du programme) : tests/wine.sh le relance hors
+# d'un terminal, jouer_console sur un terminal, RELANCES_WINE fois au plus.
+with open(os.path.join(ICI, "wine-echecs.txt"), "rb") as f:
+    ECHECS_WINE = set(f.read().splitlines())
+RELANCES_WINE = 5
+
+
+class WineNeDemarrePas(Exception):
+    pass
+
+
+def reponse_de_wine(octets, statut):
+    """Vrai si octets ne disent que la réponse de Wine qui ne démarre pas le
+    programme, chacune de ses lignes, avec le statut 1."""
+    lignes = {l for l in octets.replace(b"\r", b"").split(b"\n") if l}
+    return statut == 1 and lignes == ECHECS_WINE
+
+
 def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
     """(écran, statut) du programme lancé sous Wine, depuis son invite de
     commande, sur un pseudo-terminal de 200 colonnes, qui reçoit frappes d'un coup dès que la console de
@@ -471,7 +490,19 @@ def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
     montre quand le programme les lit, comme une console tapée au fil de
     l'eau. Avec ctrl_z, le terminal ne fait plus de Ctrl+Z un signal (sous
     Windows, c'est un caractère tapé). Tout est lu jusqu'à ce que le
-    terminal soit fermé de l'autre côté et vide."""
+    terminal soit fermé de l'autre côté et vide. Un démarrage que Wine
+    lui-même refuse est relancé, et dit."""
+    for relance in range(RELANCES_WINE + 1):
+        try:
+            return console_une_fois(programme, dossier, frappes, env, ctrl_z)
+        except WineNeDemarrePas:
+            if relance == RELANCES_WINE:
+                raise Echec(f"Wine n'a pas démarré le programme, {relance + 1} fois")
+            print(f"Wine n'a pas démarré le programme : relancé ({relance + 1})")
+    raise AssertionError("inatteignable")
+
+
+def console_une_fois(programme, dossier, frappes, env, ctrl_z):
     maitre, esclave = os.openpty()
     fcntl.ioctl(esclave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
     p = subprocess.Popen(par_invite(programme), cwd=dossier, stdin=esclave, stdout=esclave,
@@ -481,7 +512,11 @@ def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
     try:
         fin = time.monotonic() + DELAI
         while termios.tcgetattr(maitre)[3] & termios.ICANON:
-            if p.poll() is not None or time.monotonic() > fin:
+            if p.poll() is not None:
+                if reponse_de_wine(lire_disponible(maitre), p.returncode):
+                    raise WineNeDemarrePas()
+                raise Echec("la console de Wine ne prend pas le terminal")
+            if time.monotonic() > fin:
                 raise Echec("la console de Wine ne prend pas le terminal")
             time.sleep(0.01)
         if ctrl_z:

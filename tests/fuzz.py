@@ -370,6 +370,9 @@ def main():
         return 1
     deadline = time.time() + a.duree
     par_tache = -(-a.executions // a.taches)
+    # Sous Wine, tests/wine.sh y note les démarrages qu'il a relancés.
+    journal_wine = tempfile.NamedTemporaryFile(prefix="fuzz-wine-")
+    ENV["MAGASIN_WINE_JOURNAL"] = journal_wine.name
     travaux = [(programme, reference, a.graine * 1000 + t, deadline, par_tache, semences)
                for t in range(a.taches)]
     with multiprocessing.Pool(a.taches) as pool:
@@ -379,6 +382,10 @@ def main():
     comparaison = f", comparées à {a.reference}" if reference else ""
     print(f"fuzz : {total} exécutions{comparaison}, {len(semences)} graines, "
           f"graine {a.graine}, {len(echecs)} échecs")
+    with open(journal_wine.name, encoding="utf-8") as f:
+        relances = f.read().splitlines()
+    if relances:
+        print(f"Wine n'a pas démarré le programme {len(relances)} fois : chaque fois relancé")
     groupes = {}
     for e in echecs:
         groupes.setdefault(groupe(e[0], e[1]), []).append(e)

@@ -96,6 +96,9 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
             tempfile.TemporaryDirectory(prefix="magasin-annexe-") as annexe:
         avant = preparer(dossier, entetes, sections, codage)
         temoin = os.path.join(annexe, "charge")
+        # Sous Wine, tests/wine.sh y note les démarrages qu'il a relancés.
+        journal_wine = os.path.join(annexe, "wine")
+        env = dict(env, MAGASIN_WINE_JOURNAL=journal_wine)
         if "systeme" in entetes:
             env = essai_systeme(env, temoin, entetes)
         if trace_voulue:
@@ -119,6 +122,9 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
         apres = instantane(dossier)
         ecrites = tailles_ecrites(trace.name) if trace_voulue else None
         charge = os.path.exists(temoin)
+        if os.path.exists(journal_wine):
+            with open(journal_wine, encoding="utf-8") as f:
+                print(f.read(), end="")
     if "systeme" in entetes and not charge:
         print("la bibliothèque d'essai n'a pas été chargée (programme statique ?)")
         return False

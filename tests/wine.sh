@@ -5,12 +5,21 @@
 #    wine.sh PREFIXE [--cmd] PROGRAMME [ARGUMENTS...]
 # Pour toute une suite, un seul serveur : « wine.sh PREFIXE --serveur » le
 # démarre, persistant ; « wine.sh PREFIXE --arret » l'arrête.
+#
+# Sous charge, Wine lui-même répond parfois qu'il ne peut pas démarrer le
+# programme (les lignes de tests/wine-echecs.txt, statut 1, rien du
+# programme). Sortie hors d'un terminal, cette réponse-là, et elle seule, est
+# relancée, RELANCES fois au plus ; le nombre de relances est ajouté au
+# fichier MAGASIN_WINE_JOURNAL s'il est nommé, écrit sur les erreurs sinon.
+# Sur un terminal (la console de Wine), c'est au joueur de la reconnaître.
 set -eu
 WINEPREFIX=$(realpath -m "$1")
 shift
 export WINEPREFIX WINEDEBUG=-all
 # Ni Mono ni Gecko à installer : le préfixe n'en demande pas.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+RELANCES=5
+ECHECS=$(dirname "$0")/wine-echecs.txt
 command -v wine >/dev/null || { echo "wine manque (paquets Debian wine, wine64, wine32)" >&2; exit 1; }
 # Le préfixe se crée une fois, même si plusieurs tests démarrent ensemble.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -19,6 +28,43 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 	flock "$WINEPREFIX" sh -c '[ -f "$WINEPREFIX/system.reg" ] ||
 		{ wineboot -i >/dev/null 2>&1; wineserver -w; }'
 fi
+
+# Vrai si SORTIE et ERREURS ne disent que la réponse de Wine qui ne démarre
+# pas le programme : chacune de ses lignes, et aucune autre que des vides.
+wine_seul() {
+	tr -d '\r' <"$1" >"$1.lignes"
+	tr -d '\r' <"$2" >>"$1.lignes"
+	! grep -qvxF -e '' -f "$ECHECS" "$1.lignes" &&
+		[ "$(grep -cxF -f "$ECHECS" "$1.lignes")" -eq "$(grep -c '' "$ECHECS")" ]
+}
+
+lancer() {
+	[ ! -t 1 ] || exec wine "$@"
+	tmp=$(mktemp -d)
+	trap 'rm -rf "$tmp"' EXIT
+	relances=0
+	while :; do
+		statut=0
+		wine "$@" >"$tmp/sortie" 2>"$tmp/erreurs" || statut=$?
+		if [ "$statut" -ne 1 ] || [ "$relances" -ge "$RELANCES" ] ||
+			! wine_seul "$tmp/sortie" "$tmp/erreurs"; then
+			break
+		fi
+		relances=$((relances + 1))
+	done
+	cat "$tmp/sortie"
+	cat "$tmp/erreurs" >&2
+	if [ "$relances" -gt 0 ]; then
+		note="Wine n'a pas démarré $(basename "$1") : relancé $relances fois"
+		if [ -n "${MAGASIN_WINE_JOURNAL:-}" ]; then
+			echo "$note" >>"$MAGASIN_WINE_JOURNAL"
+		else
+			echo "wine.sh : $note" >&2
+		fi
+	fi
+	exit "$statut"
+}
+
 case ${1:-} in
 --serveur)
 	# Les services de Wine, lancés avec le premier programme, garderaient
@@ -32,6 +78,6 @@ case ${1:-} in
 	shift
 	programme=$(winepath -w "$1")
 	shift
-	exec wine cmd /c "$programme" "$@" ;;
+	lancer cmd /c "$programme" "$@" ;;
 esac
-exec wine "$@"
+lancer "$@"
