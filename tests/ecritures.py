@@ -169,7 +169,7 @@ def essais():
 
 def au_hasard(n, graine):
     r = random.Random(graine)
-    semences = fuzz.graines()
+    semences = fuzz.graines(sans_ecarts=True)
     liste = []
     for k in range(n):
         stdin, art, cli = fuzz.essai(r, semences)

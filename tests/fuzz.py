@@ -197,14 +197,18 @@ def muter(r, octets):
     return bytes(octets)
 
 
-def graines(codages=False):
+def graines(codages=False, sans_ecarts=False):
     """(entrée, articles, clients) de chaque cas et de chaque graine ; avec
     codages, aussi leurs fichiers dans chaque codage que le cas fait jouer
-    (marques d'ordre des octets, UTF-16), à muter comme les autres."""
+    (marques d'ordre des octets, UTF-16), à muter comme les autres ; avec
+    sans_ecarts, sans les cas d'un écart voulu d'avec une version antérieure
+    (en-tête « ecart-voulu: »), que tests/ecritures.py ne compare pas."""
     liste = []
     for chemin in sorted(glob.glob(os.path.join(TESTS, "cas", "**", "*.cas"), recursive=True)
                          + glob.glob(os.path.join(GRAINES, "*.cas"))):
         entetes, sections, _ = commun.lire_sections(chemin)
+        if sans_ecarts and "ecart-voulu" in entetes:
+            continue
         for codage in commun.codages(entetes) if codages else [None]:
             donnees = commun.donnees_du_cas(entetes, sections, codage)
             for stdin in commun.entrees(sections).values():
