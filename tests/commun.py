@@ -109,8 +109,10 @@ def ecrire_donnees(dossier, fichiers):
 
 
 def preparer(dossier, entetes, sections, codage=None):
-    """Les fichiers de données du cas dans le dossier ; rend son instantané."""
-    ecrire_donnees(dossier, donnees_du_cas(entetes, sections, codage))
+    """Les fichiers de données du cas dans le dossier (ni eux ni donnee/
+    avec l'en-tête « donnee: absent ») ; rend son instantané."""
+    if entetes.get("donnee") != ["absent"]:
+        ecrire_donnees(dossier, donnees_du_cas(entetes, sections, codage))
     return instantane(dossier)
 
 
@@ -157,9 +159,10 @@ def donnees_du_cas(entetes, sections, codage=None):
             if os.path.exists(chemin):
                 with open(chemin, "rb") as f:
                     fichiers[nom] = f.read()
+    ecrans = ecrans_du_cas(sections)
     for nom in FICHIERS:
         if nom in sections:
-            fichiers[nom] = sections[nom]
+            fichiers[nom] = developper(sections[nom], ecrans)
     if codage is not None:
         fichiers = {nom: CODAGES[codage](t) for nom, t in fichiers.items()}
     return fichiers

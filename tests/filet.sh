@@ -2,11 +2,12 @@
 # Le filet de tests essayé sur des fautes plantées : chaque vérification qui
 # en juge une autre chose que le programme lui-même (écritures comparées,
 # joueurs, test du paquet installé, comparaison de la lecture, dépendances,
-# installation, suite croisée, contrôle des scripts) doit voir la faute
-# plantée pour elle, et le dire. Une copie de l'arbre reçoit les fautes :
+# installation, suite croisée, archive de Windows, contrôle des scripts)
+# doit voir la faute plantée pour elle, et le dire. Une copie de l'arbre reçoit les fautes :
 # le programme y vide sa sortie avant chaque lecture, sa lecture y oublie le
-# chiffre hexadécimal f, son installation y laisse les dossiers au masque, et
-# la suite croisée n'y trouve pas de compilateur pour arm64.
+# chiffre hexadécimal f, son installation y laisse les dossiers au masque, son
+# archive de Windows y prend les droits de l'exécutable construit, et la
+# suite croisée n'y trouve pas de compilateur pour arm64.
 # Hors de CTest (il construit l'arbre planté) ; .ci/run le lance.
 #    tests/filet.sh PROGRAMME     (le programme juste, compilé du dépôt)
 # Les textes plantés et ce que reçoivent sh -c et printf se lisent tels
@@ -61,6 +62,8 @@ planter src/systeme/entree.cpp "minuscule(c) <= 'f')" "minuscule(c) <= 'e')"
 planter CMakeLists.txt 'COMMAND chmod go+rx ${dossiers}' 'COMMAND true ${dossiers}'
 planter cmake/croise.cmake 'CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)' \
 	'CMAKE_CXX_COMPILER ${GNU_TYPE}-g++-absent)'
+planter paquet/archive.py '("magasin.exe", lire(exe), 0o755)' \
+	'("magasin.exe", lire(exe), os.stat(exe).st_mode & 0o777)'
 cmake -S "$arbre" -B "$arbre/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$arbre/build" --target magasin >/dev/null
 plante=$arbre/build/magasin
@@ -91,6 +94,9 @@ doit_echouer 'tests/ecritures.py (tailles des écritures)' 'écritures .* puis' 
 doit_echouer 'tests/ecritures.py --commit' 'écritures .* puis' \
 	python3 tests/ecritures.py --commit 9a3eb04 "$plante" \
 	--aleatoires 0 --cas '^cas/demarrage/'
+# L'archive de Windows y prend les droits de l'exécutable construit, donc le
+# masque : le script de l'arbre planté doit voir ses deux archives différer.
+doit_echouer tests/zip.sh "l'archive change" "$arbre/tests/zip.sh" x86_64
 doit_echouer tests/jouer-tout.sh 'échec\(s\) sur' tests/jouer-tout.sh "$plante"
 doit_echouer debian/tests/cas 'échec\(s\) sur' \
 	env MAGASIN_PROGRAMME="$plante" debian/tests/cas

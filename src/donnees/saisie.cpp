@@ -19,13 +19,13 @@ static Flux *clavier()
 	                           .fin = 0,
 	                           .bloc = TAMPON_ENTREE,
 	                           .lire = lireSysteme,
-	                           .tampon = {},
 	                           .codage = CODAGE_UTF8,
 	                           .utf16 = {},
 	                           .brutFini = false,
 	                           .brutDebut = 0,
 	                           .brutFin = 0,
-	                           .brut = {}};
+	                           .brut = {},
+	                           .tampon = {}};
 	return &f;
 }
 

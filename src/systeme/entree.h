@@ -33,12 +33,14 @@ struct Flux {
 	bool fini;    // la lecture a rendu 0 : la fin est définitive
 	std::size_t debut, fin, bloc;
 	std::ptrdiff_t (*lire)(int fd, void *tampon, std::size_t taille);
-	char tampon[TAMPON_ENTREE];
 	int codage;
 	Utf16 utf16;
 	bool brutFini;
 	std::size_t brutDebut, brutFin;
 	unsigned char brut[TAMPON_ENTREE];
+	// En dernier : une lecture qui le déborderait sortirait du flux, où la
+	// protection de la pile et les sanitizers la voient.
+	char tampon[TAMPON_ENTREE];
 };
 
 // Un flux neuf sur fd, lu par lireSysteme, TAMPON_ENTREE octets à la fois.

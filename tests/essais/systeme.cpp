@@ -3,6 +3,7 @@
 // séparés par des blancs), pour voir le programme devant une taille de bloc,
 // une écriture partielle ou une erreur d'entrée-sortie :
 //   bloc=N                la sortie standard a des blocs de N octets (fstat)
+//   bloc-fichiers=N       les fichiers ouverts aussi (ceux de données)
 //   lecture-en-panne=K    la K-ième lecture de l'entrée échoue (EIO)
 //   ecriture-partielle=K  la première écriture de la sortie n'en écrit que K
 //   ecriture-en-panne=K   la K-ième écriture de la sortie échoue (EIO)
@@ -21,6 +22,7 @@ namespace {
 
 struct Essai {
 	long bloc = 0;
+	long blocFichiers = 0;
 	long lectureEnPanne = 0;
 	long ecriturePartielle = 0;
 	long ecritureEnPanne = 0;
@@ -45,6 +47,7 @@ long valeur(const char *texte, const char *nom)
 	const char *texte = std::getenv("MAGASIN_ESSAI");
 	if (texte != nullptr) {
 		essai.bloc = valeur(texte, "bloc");
+		essai.blocFichiers = valeur(texte, "bloc-fichiers");
 		essai.lectureEnPanne = valeur(texte, "lecture-en-panne");
 		essai.ecriturePartielle = valeur(texte, "ecriture-partielle");
 		essai.ecritureEnPanne = valeur(texte, "ecriture-en-panne");
@@ -100,6 +103,8 @@ int fstat(int fd, struct stat *st)
 	int r = vraie(fd, st);
 	if (r == 0 && fd == 1 && essai.bloc > 0)
 		st->st_blksize = essai.bloc;
+	if (r == 0 && fd > 2 && essai.blocFichiers > 0)
+		st->st_blksize = essai.blocFichiers;
 	return r;
 }
 

@@ -163,6 +163,13 @@ const Forme FORMES[] = {
 	{REEL, "0x2A8E78Ap-153", 0, LU, 0x002a8e79, "", 0, true},
 	{REEL, "0x1.fffffep127", 0, LU, 0x7f7fffff, "", 0},
 	{REEL, "0x1.ffffffp127", 0, LU, 0x7f800000, "", 0},
+	// Dès 2^128, l'infini, fraction ou non, dans la binade qui suit la
+	// dernière comme au-delà.
+	{REEL, "0x1.8p128", 0, LU, 0x7f800000, "", 0},
+	{REEL, "-0x1.fffffep128", 0, LU, 0xff800000, "", 0},
+	{REEL, "0x1p128", 0, LU, 0x7f800000, "", 0},
+	{REEL, "0x1.8p129", 0, LU, 0x7f800000, "", 0},
+	{REEL, "0x0.ffffffffp129", 0, LU, 0x7f800000, "", 0},
 	{REEL, "0x.fffffffp-126", 0, LU, 0x00800000, "", 0},
 	{REEL, "0x123456789abcdef0123p-70", 0, LU, 0x4091a2b4, "", 0},
 	// 2^-150 écrit en entier, négatif : zéro négatif ; un 1 de plus au
