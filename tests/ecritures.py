@@ -7,7 +7,9 @@ tirées au hasard comme celles du fuzz.
 
 Un cas dont l'en-tête « ecart-voulu: RAISON » dit qu'il montre une faute
 réparée depuis (ce que la référence faisait mal) n'est pas comparé ; il est
-nommé avec sa raison.
+nommé avec sa raison. Une session tirée dont l'écart vient seulement d'une
+de ces fautes (un sous-normal hexadécimal mal arrondi, un fichier à marque
+d'ordre des octets) est admise, comptée à part et nommée.
 
 Chaque cas et chaque session est joué trois fois : sortie et erreurs sur deux
 tubes, sur un même tube (2>&1), et sur un pseudo-terminal (la sortie y va par
@@ -18,10 +20,14 @@ celui d'un commit, compilé en Release dans un dossier temporaire.
                  [--aleatoires N] [--graine G] [--cas MOTIF] PROGRAMME
 """
 import argparse
+import ctypes
+import ctypes.util
+import fractions
 import multiprocessing
 import os
 import random
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -177,8 +183,131 @@ def au_hasard(n, graine):
     return liste
 
 
+# --- Écarts admis dans une session tirée --------------------------------
+# La référence a deux fautes que le programme a réparées : la bibliothèque C
+# de GNU 2.36 arrondit mal certains sous-normaux hexadécimaux
+# (0x1.000001p-150 lui donne 0), et elle ne lisait pas les fichiers de
+# données à marque d'ordre des octets (UTF-8 ou UTF-16). Une session tirée
+# qui diffère, et dont chacun de ces jetons ou fichiers est remplacé par ce
+# que le programme en lit (l'arrondi exact en hexadécimal exact, le texte
+# décodé), ne doit plus différer : l'écart est alors admis, compté à part et
+# nommé. Tout autre écart reste un échec.
+
+JETON = re.compile(rb"[+-]?(?:0[xX](?:[0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)(?:[pP][+-]?\d+)?"
+                   rb"|(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)")
+LIBC = ctypes.CDLL(ctypes.util.find_library("c"))
+LIBC.strtof.restype = ctypes.c_float
+LIBC.strtof.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+
+
+def valeur_exacte(jeton):
+    """La valeur exacte du jeton, en fraction."""
+    texte = jeton.decode().lower()
+    moins = texte.startswith("-")
+    texte = texte.lstrip("+-")
+    if texte.startswith("0x"):
+        mantisse, _, exposant = texte[2:].partition("p")
+        entier, _, fraction = mantisse.partition(".")
+        chiffres = (entier + fraction) or "0"
+        v = fractions.Fraction(int(chiffres, 16), 16 ** len(fraction)) * \
+            fractions.Fraction(2) ** int(exposant or "0")
+    else:
+        v = fractions.Fraction(texte)
+    return -v if moins else v
+
+
+def arrondi_float(v):
+    """Les bits du float le plus proche de v (à égalité, le pair)."""
+    signe = 0x80000000 if v < 0 else 0
+    v = abs(v)
+    if v == 0:
+        return signe
+    e = v.numerator.bit_length() - v.denominator.bit_length()
+    if fractions.Fraction(2) ** e > v:
+        e -= 1
+    e = max(e, -126)
+    m = v / fractions.Fraction(2) ** (e - 23)
+    q, r = divmod(m.numerator, m.denominator)
+    if 2 * r > m.denominator or (2 * r == m.denominator and q % 2):
+        q += 1
+    if q >= 1 << 24:
+        q, e = q >> 1, e + 1
+    if e > 127:
+        return signe | 0x7F800000
+    if q < 1 << 23:
+        return signe | q  # sous-normal
+    return signe | (e + 127) << 23 | (q & 0x7FFFFF)
+
+
+def mal_arrondis(octets):
+    """{jeton: hexadécimal exact} des jetons que strtof de la bibliothèque C
+    arrondit autrement que l'arrondi exact."""
+    remplacements = {}
+    for m in JETON.finditer(octets):
+        jeton = m.group(0)
+        try:
+            exact = arrondi_float(valeur_exacte(jeton))
+        except (ValueError, ZeroDivisionError):
+            continue
+        lu = struct.unpack("<I", struct.pack("<f", LIBC.strtof(jeton, None)))[0]
+        if lu != exact and (exact & 0x7F800000) != 0x7F800000:
+            remplacements[jeton] = float.hex(struct.unpack("<f", struct.pack("<I", exact))[0]).encode()
+    return remplacements
+
+
+def decode(contenu):
+    """Le texte que le programme lit d'un fichier de données à marque
+    d'ordre des octets, ou None s'il n'en a pas."""
+    if contenu is None:
+        return None
+    if contenu.startswith(b"\xef\xbb\xbf"):
+        return contenu[3:]
+    for marque, codage in ((b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")):
+        if contenu.startswith(marque):
+            return contenu[2:].decode(codage, "replace").encode("utf-8", "surrogatepass")
+    return None
+
+
+def sans_fautes_reparees(fichiers, entree):
+    """(fichiers, entrée, raisons) : les jetons mal arrondis et les fichiers
+    à marque remplacés par ce que le programme en lit ; raisons vide s'il n'y
+    en a aucun."""
+    raisons = []
+    nouveaux = {}
+    for nom, contenu in fichiers.items():
+        texte = decode(contenu)
+        if texte is not None:
+            raisons.append(f"{nom} à marque d'ordre des octets")
+            contenu = texte
+        nouveaux[nom] = contenu
+    for nom in list(nouveaux) + [None]:
+        octets = entree if nom is None else nouveaux[nom]
+        if octets is None:
+            continue
+        for jeton, exact in mal_arrondis(octets).items():
+            raisons.append(f"{jeton.decode()} mal arrondi par la bibliothèque C de GNU")
+            octets = re.sub(rb"(?<![0-9a-zA-Z.+-])" + re.escape(jeton) + rb"(?![0-9a-zA-Z.])",
+                            exact, octets)
+        if nom is None:
+            entree = octets
+        else:
+            nouveaux[nom] = octets
+    return nouveaux, entree, raisons
+
+
 def comparer_essai(args):
+    """(écarts, admis) d'un cas ou d'une session tirée."""
     (nom, fichiers, entree, lancements), reference, programme = args
+    ecarts = ecarts_essai(nom, fichiers, entree, lancements, reference, programme)
+    if not ecarts or not nom.startswith("hasard"):
+        return ecarts, []
+    fichiers, entree, raisons = sans_fautes_reparees(fichiers, entree)
+    if raisons and not ecarts_essai(nom, fichiers, entree, lancements, reference, programme):
+        return [], [f"{nom} : écart admis ({' ; '.join(sorted(set(raisons)))})"]
+    return ecarts, []
+
+
+def ecarts_essai(nom, fichiers, entree, lancements, reference, programme):
     ecarts = []
     for mode in ("tubes", "2>&1", "terminal"):
         vus = []
@@ -262,8 +391,9 @@ def main():
 def comparer_tout(reference, programme, args):
     liste = [e for e in essais() if re.search(args.cas, e[0])] + au_hasard(args.aleatoires, args.graine)
     with multiprocessing.Pool() as groupe:
-        ecarts = [e for r in groupe.imap(comparer_essai, [(x, reference, programme) for x in liste])
-                  for e in r]
+        resultats = list(groupe.imap(comparer_essai, [(x, reference, programme) for x in liste]))
+    ecarts = [e for r, _ in resultats for e in r]
+    admis = [a for _, r in resultats for a in r]
     seances = sorted(os.path.join(ICI, "pas-a-pas", n) for n in os.listdir(os.path.join(ICI, "pas-a-pas"))
                      if n.endswith(".seance"))
     joueurs = [(j, f) for j, f in [("pas_a_pas.py", s) for s in seances] +
@@ -272,10 +402,13 @@ def comparer_tout(reference, programme, args):
     with multiprocessing.Pool() as groupe:
         ecarts += [e for r in groupe.starmap(comparer_joueur, [(j, f, reference, programme) for j, f in joueurs])
                    for e in r]
+    for a in admis:
+        print(a)
     for e in ecarts:
         print(e)
     print(f"{len(liste)} cas et sessions (trois manières chacun), {len(joueurs)} séances pas à pas : "
-          f"{len(ecarts)} écarts")
+          f"{len(ecarts)} écarts" + (f", {len(admis)} écarts admis (fautes réparées de la référence)"
+                                     if admis else ""))
     return 1 if ecarts else 0
 
 
