@@ -73,7 +73,11 @@ case ${1:-} in
 	# Un serveur déjà là (une suite lancée à la main) sert aussi.
 	wineserver -p </dev/null >/dev/null 2>&1 || :
 	exec wine wineboot </dev/null >/dev/null 2>&1 ;;
---arret) exec wineserver -k ;;
+--arret)
+	# Un serveur qui s'est déjà arrêté (Wine en relance un au besoin) ne
+	# laisse rien à arrêter.
+	wineserver -k 2>/dev/null || echo "aucun serveur Wine à arrêter dans $WINEPREFIX"
+	exit 0 ;;
 --cmd)
 	shift
 	programme=$(winepath -w "$1")
