@@ -109,6 +109,14 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
         illisibles = [os.path.join(dossier, "donnee", n) for n in entetes.get("illisible", [])]
         if illisibles:
             programme = sans_droits(programme, dossier, annexe)
+            if os.geteuid() == 0:
+                # Les compteurs d'un programme compilé pour la couverture
+                # s'écrivent près de ses objets, fermés à cet utilisateur :
+                # ceux de ce lancement vont ailleurs.
+                compteurs = os.path.join(annexe, "compteurs")
+                os.mkdir(compteurs)
+                os.chmod(compteurs, 0o777)
+                env = dict(env, GCOV_PREFIX=compteurs)
             for chemin in illisibles:
                 os.chmod(chemin, 0)
         try:

@@ -119,11 +119,15 @@ TEST(Utf16, LaSortieGardeSaPlace)
 namespace {
 
 // Un fichier lu en morceaux d'au plus pas octets, pour couper marques,
-// unités et paires à chaque position.
+// unités et paires à chaque position ; la lecture numéro panne (0 : aucune)
+// échoue, comme sur une erreur d'entrée-sortie.
 std::size_t pasDeLecture = 0;
+int lectures = 0, panne = 0;
 
 std::ptrdiff_t lireParMorceaux(int fd, void *tampon, std::size_t taille)
 {
+	if (++lectures == panne)
+		return -1;
 	return lireSysteme(fd, tampon,
 	                   taille < pasDeLecture ? taille : pasDeLecture);
 }
@@ -154,6 +158,7 @@ class FichierCode : public testing::Test {
 		EXPECT_TRUE(ouvrirFichier(&f, chemin.c_str(), &erreur));
 		if (pas != 0) {
 			pasDeLecture = pas;
+			lectures = 0;
 			f.lire = lireParMorceaux;
 		}
 		std::vector<std::string> lus;
@@ -261,4 +266,18 @@ TEST_F(FichierCode, GrandFichierUtf16)
 	EXPECT_EQ(lire("\xFF\xFE" + utf16(texte16, false), 0), attendu);
 	EXPECT_EQ(lire("\xFE\xFF" + utf16(texte16, true), 0), attendu);
 	EXPECT_EQ(lire("\xFE\xFF" + utf16(texte16, true), 4093), attendu);
+}
+
+TEST_F(FichierCode, ErreurDeLectureEnUtf16)
+{
+	// Comme en UTF-8 : une erreur vaut une fin pour la lecture en cours (le
+	// nombre s'arrête là), la suivante réessaie et reprend juste après.
+	const std::string octets = "\xFF\xFE" + utf16(u"12 34", false);
+	panne = 2; // la première lecture donne la marque et « 1 »
+	EXPECT_EQ(lire(octets, 4),
+	          (std::vector<std::string>{"1", "2.000000", "34.000000",
+	                                    "fin"}));
+	panne = 0;
+	EXPECT_EQ(lire(octets, 4),
+	          (std::vector<std::string>{"12", "34.000000", "fin"}));
 }
