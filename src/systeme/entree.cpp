@@ -92,12 +92,26 @@ static bool remplirUtf16(Flux *f)
 
 static bool remplir(Flux *f);
 
+// Les k premiers octets de t sont-ils ceux de marque ? Comparés un à un :
+// memcmp serait une fonction de plus à lier au démarrage.
+static bool commencePar(const char *t, const char *marque, std::size_t k)
+{
+	for (std::size_t i = 0; i < k; i++)
+		if (t[i] != marque[i])
+			return false;
+	return true;
+}
+
+constexpr char MARQUE_UTF8[] = "\xEF\xBB\xBF";
+constexpr char MARQUE_PETIT[] = "\xFF\xFE";
+constexpr char MARQUE_GROS[] = "\xFE\xFF";
+
 // Ces n premiers octets d'un fichier sont-ils le début d'une marque ?
 static bool debutDeMarque(const char *t, std::size_t n)
 {
-	if (n < 3 && std::memcmp(t, "\xEF\xBB\xBF", n) == 0)
+	if (n < 3 && commencePar(t, MARQUE_UTF8, n))
 		return true;
-	return n < 2 && (t[0] == '\xFF' || t[0] == '\xFE');
+	return n < 2 && (t[0] == MARQUE_PETIT[0] || t[0] == MARQUE_GROS[0]);
 }
 
 // La première lecture d'un fichier commence-t-elle par une marque d'ordre
@@ -118,14 +132,14 @@ static bool deciderCodage(Flux *f)
 		f->fin += static_cast<std::size_t>(n);
 	}
 	f->codage = CODAGE_UTF8;
-	if (f->fin >= 3 && std::memcmp(f->tampon, "\xEF\xBB\xBF", 3) == 0) {
+	if (f->fin >= 3 && commencePar(f->tampon, MARQUE_UTF8, 3)) {
 		f->debut = 3;
 		return f->debut < f->fin || remplir(f);
 	}
 	if (f->fin < 2)
 		return true;
-	bool petit = std::memcmp(f->tampon, "\xFF\xFE", 2) == 0;
-	if (!petit && std::memcmp(f->tampon, "\xFE\xFF", 2) != 0)
+	bool petit = commencePar(f->tampon, MARQUE_PETIT, 2);
+	if (!petit && !commencePar(f->tampon, MARQUE_GROS, 2))
 		return true;
 	f->codage = CODAGE_UTF16;
 	f->utf16 = {!petit, 0};

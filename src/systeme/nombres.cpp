@@ -59,6 +59,27 @@ static inline std::size_t chiffres(char *dest, std::uint32_t n)
 	return k;
 }
 
+// Les chiffres de n, hors de la ligne de l'appelant : le cas courant
+// (petitsChiffres) n'en paie ni l'appel ni la pile.
+[[gnu::noinline]] static std::size_t chiffresLong(char *dest, std::uint32_t n)
+{
+	return chiffres(dest, n);
+}
+
+// Les chiffres de n ; sous 100, le cas courant des écrans (références,
+// quantités, unités d'un prix), sans en compter la longueur.
+static inline std::size_t petitsChiffres(char *dest, std::uint32_t n)
+{
+	if (n >= 100) [[unlikely]]
+		return chiffresLong(dest, n);
+	if (n < 10) {
+		dest[0] = static_cast<char>('0' + n);
+		return 1;
+	}
+	paire(dest, n);
+	return 2;
+}
+
 // m × 2^e écrit en décimal (m < 2^24, e <= 104) : en tranches de neuf
 // chiffres (base 10^9), multipliées par 4 à chaque pas, puis par 2 s'il le
 // faut ; une tranche fois 4 plus sa retenue tient en 32 bits.
@@ -118,7 +139,7 @@ static inline std::size_t entier(char *dest, std::int32_t valeur)
 {
 	const auto u = static_cast<std::uint32_t>(valeur);
 	const std::size_t n = signe(dest, u);
-	return n + chiffres(dest + n, valeur < 0 ? 0U - u : u);
+	return n + petitsChiffres(dest + n, valeur < 0 ? 0U - u : u);
 }
 
 std::size_t formaterEntier(char *dest, std::int32_t valeur)
@@ -131,7 +152,7 @@ static inline std::size_t ecrireCentiemes(char *dest, std::uint32_t bits,
 {
 	std::size_t n = signe(dest, bits);
 	const std::uint32_t unites = centiemes / 100;
-	n += chiffres(dest + n, unites);
+	n += petitsChiffres(dest + n, unites);
 	dest[n] = '.';
 	paire(dest + n + 1, centiemes - unites * 100);
 	return n + 3;
