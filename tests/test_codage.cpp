@@ -41,12 +41,12 @@ std::string decoder(const std::string &brut, bool grand, std::size_t pas)
 }
 
 // Le texte en UTF-16 de ces unités, dans l'ordre voulu.
-std::string unites(std::initializer_list<unsigned> liste, bool grand)
+std::string utf16(const std::u16string &texte, bool grand)
 {
 	std::string s;
-	for (unsigned v : liste) {
-		char fort = static_cast<char>(v >> 8),
-		     faible = static_cast<char>(v);
+	for (char16_t c : texte) {
+		char fort = static_cast<char>(c >> 8),
+		     faible = static_cast<char>(c);
 		s += grand ? std::string{fort, faible}
 		           : std::string{faible, fort};
 	}
@@ -58,7 +58,7 @@ std::string unites(std::initializer_list<unsigned> liste, bool grand)
 TEST(Utf16, UnitesEtPaires)
 {
 	struct {
-		std::initializer_list<unsigned> unites;
+		std::u16string unites;
 		std::string utf8;
 	} cas[] = {
 		{{'1', ' ', '2'}, "1 2"},
@@ -82,8 +82,8 @@ TEST(Utf16, UnitesEtPaires)
 	for (const auto &c : cas)
 		for (bool grand : {false, true})
 			for (std::size_t pas = 1; pas <= 7; pas++)
-				EXPECT_EQ(decoder(unites(c.unites, grand),
-				                  grand, pas),
+				EXPECT_EQ(decoder(utf16(c.unites, grand), grand,
+				                  pas),
 				          c.utf8)
 					<< "gros boutiste " << grand
 					<< ", morceaux de " << pas;
@@ -92,11 +92,11 @@ TEST(Utf16, UnitesEtPaires)
 TEST(Utf16, OctetSansPairALaFin)
 {
 	for (bool grand : {false, true}) {
-		std::string brut = unites({'4', '2'}, grand) + '1';
+		std::string brut = utf16(u"42", grand) + '1';
 		EXPECT_EQ(decoder(brut, grand, 1), "42\xEF\xBF\xBD");
 		EXPECT_EQ(decoder(brut, grand, 4), "42\xEF\xBF\xBD");
 		// Un demi-code haut et un octet seul : un seul remplacement.
-		brut = unites({0xD800}, grand) + '1';
+		brut = utf16({0xD800}, grand) + '1';
 		EXPECT_EQ(decoder(brut, grand, 3), "\xEF\xBF\xBD");
 	}
 }
@@ -106,7 +106,7 @@ TEST(Utf16, LaSortieGardeSaPlace)
 	// Chaque unité donne 3 octets : dans 8 octets de place, une seule
 	// passe (il en faut 6 de libres avant chacune).
 	Utf16 u = {false, 0};
-	std::string brut = unites({0x20AC, 0x20AC, 0x20AC}, false);
+	std::string brut = utf16(u"€€€", false);
 	char sortie[8];
 	std::size_t pris = 0;
 	std::size_t k = decoderUtf16(
@@ -180,18 +180,6 @@ class FichierCode : public testing::Test {
 
 	fs::path dossier;
 };
-
-std::string utf16(const std::u16string &texte, bool grand)
-{
-	std::string s;
-	for (char16_t c : texte) {
-		char fort = static_cast<char>(c >> 8),
-		     faible = static_cast<char>(c);
-		s += grand ? std::string{fort, faible}
-		           : std::string{faible, fort};
-	}
-	return s;
-}
 
 } // namespace
 
