@@ -41,6 +41,12 @@ void fermerFichier(Flux *f)
 	fermerSysteme(f->fd);
 }
 
+// Une lecture de bloc octets au plus, et pas au-delà de place.
+static std::ptrdiff_t lireDans(Flux *f, void *dest, std::size_t place)
+{
+	return f->lire(f->fd, dest, f->bloc < place ? f->bloc : place);
+}
+
 // Des octets UTF-16 de plus dans brut : l'octet resté seul passe en tête, la
 // lecture le suit. Faux sur une erreur de lecture.
 static bool lireBrut(Flux *f)
@@ -50,9 +56,7 @@ static bool lireBrut(Flux *f)
 		f->brut[0] = f->brut[f->brutDebut];
 	f->brutDebut = 0;
 	f->brutFin = reste;
-	std::size_t place = sizeof f->brut - reste;
-	std::ptrdiff_t n = f->lire(f->fd, f->brut + reste,
-	                           f->bloc < place ? f->bloc : place);
+	std::ptrdiff_t n = lireDans(f, f->brut + reste, sizeof f->brut - reste);
 	if (n < 0)
 		return false;
 	f->brutFini = n == 0;
@@ -122,9 +126,8 @@ static bool debutDeMarque(const char *t, std::size_t n)
 static bool deciderCodage(Flux *f)
 {
 	while (debutDeMarque(f->tampon, f->fin)) {
-		std::size_t place = sizeof f->tampon - f->fin;
-		std::ptrdiff_t n = f->lire(f->fd, f->tampon + f->fin,
-		                           f->bloc < place ? f->bloc : place);
+		std::ptrdiff_t n = lireDans(f, f->tampon + f->fin,
+		                            sizeof f->tampon - f->fin);
 		if (n <= 0) {
 			f->fini = n == 0;
 			break;
