@@ -38,8 +38,9 @@ static const std::uint32_t PUISSANCES[] = {
 
 // Les chiffres de n, du plus fort au plus faible, écrits depuis la fin deux
 // par deux ; rend leur nombre. Ce nombre vient du nombre de bits (log10 2
-// vaut à peu près 1233 / 4096), corrigé d'une comparaison.
-static inline std::size_t chiffres(char *dest, std::uint32_t n)
+// vaut à peu près 1233 / 4096), corrigé d'une comparaison. Hors de la ligne
+// de chiffres, qui n'en paie ni l'appel ni la pile dans le cas courant.
+[[gnu::noinline]] static std::size_t chiffresLong(char *dest, std::uint32_t n)
 {
 	const std::uint32_t m = n | 1U; // 0 a un chiffre, comme 1
 	const auto bits = static_cast<unsigned>(std::bit_width(m));
@@ -59,16 +60,9 @@ static inline std::size_t chiffres(char *dest, std::uint32_t n)
 	return k;
 }
 
-// Les chiffres de n, hors de la ligne de l'appelant : le cas courant
-// (petitsChiffres) n'en paie ni l'appel ni la pile.
-[[gnu::noinline]] static std::size_t chiffresLong(char *dest, std::uint32_t n)
-{
-	return chiffres(dest, n);
-}
-
-// Les chiffres de n ; sous 100, le cas courant des écrans (références,
-// quantités, unités d'un prix), sans en compter la longueur.
-static inline std::size_t petitsChiffres(char *dest, std::uint32_t n)
+// Les chiffres de n ; rend leur nombre. Sous 100, le cas courant des écrans
+// (références, quantités, unités d'un prix), sans en compter la longueur.
+static inline std::size_t chiffres(char *dest, std::uint32_t n)
 {
 	if (n >= 100) [[unlikely]]
 		return chiffresLong(dest, n);
@@ -139,7 +133,7 @@ static inline std::size_t entier(char *dest, std::int32_t valeur)
 {
 	const auto u = static_cast<std::uint32_t>(valeur);
 	const std::size_t n = signe(dest, u);
-	return n + petitsChiffres(dest + n, valeur < 0 ? 0U - u : u);
+	return n + chiffres(dest + n, valeur < 0 ? 0U - u : u);
 }
 
 std::size_t formaterEntier(char *dest, std::int32_t valeur)
@@ -152,7 +146,7 @@ static inline std::size_t ecrireCentiemes(char *dest, std::uint32_t bits,
 {
 	std::size_t n = signe(dest, bits);
 	const std::uint32_t unites = centiemes / 100;
-	n += petitsChiffres(dest + n, unites);
+	n += chiffres(dest + n, unites);
 	dest[n] = '.';
 	paire(dest + n + 1, centiemes - unites * 100);
 	return n + 3;
