@@ -11,31 +11,10 @@ endif()
 # Les essais de compilation relisent ce fichier : ils doivent voir la cible.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MAGASIN_CIBLE)
 
-foreach(var GNU_TYPE GNU_CPU)
-	execute_process(COMMAND dpkg-architecture -a ${MAGASIN_CIBLE}
-			-qDEB_HOST_${var}
-		OUTPUT_VARIABLE ${var} OUTPUT_STRIP_TRAILING_WHITESPACE
-		ERROR_QUIET RESULT_VARIABLE statut)
-	if(NOT statut EQUAL 0 OR ${var} STREQUAL "")
-		message(FATAL_ERROR "dpkg-architecture ne connaît pas "
-			"l'architecture « ${MAGASIN_CIBLE} » (paquet dpkg-dev)")
-	endif()
-endforeach()
-
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR ${GNU_CPU})
-set(CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)
+include(${CMAKE_CURRENT_LIST_DIR}/cible.cmake)
+magasin_cible()
 set(CMAKE_FIND_ROOT_PATH /usr/${GNU_TYPE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tests/emulateur.sh
-		${MAGASIN_CIBLE}
-	OUTPUT_VARIABLE emulateur OUTPUT_STRIP_TRAILING_WHITESPACE
-	ERROR_VARIABLE erreur RESULT_VARIABLE statut)
-if(NOT statut EQUAL 0)
-	message(FATAL_ERROR "${erreur}")
-endif()
-separate_arguments(CMAKE_CROSSCOMPILING_EMULATOR UNIX_COMMAND "${emulateur}")

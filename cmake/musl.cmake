@@ -16,32 +16,11 @@ if(MAGASIN_CIBLE STREQUAL "" OR MAGASIN_CIBLE STREQUAL machine_debian)
 	set(CMAKE_CXX_COMPILER g++)
 	set(cible_musl "${machine_debian}")
 else()
-	execute_process(COMMAND dpkg-architecture -a ${MAGASIN_CIBLE}
-			-qDEB_HOST_GNU_TYPE
-		OUTPUT_VARIABLE gnu OUTPUT_STRIP_TRAILING_WHITESPACE
-		ERROR_QUIET RESULT_VARIABLE statut)
-	execute_process(COMMAND dpkg-architecture -a ${MAGASIN_CIBLE}
-			-qDEB_HOST_GNU_CPU
-		OUTPUT_VARIABLE cpu OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-	if(NOT statut EQUAL 0 OR gnu STREQUAL "")
-		message(FATAL_ERROR "dpkg-architecture ne connaît pas "
-			"l'architecture « ${MAGASIN_CIBLE} » (paquet dpkg-dev)")
-	endif()
-	set(CMAKE_SYSTEM_NAME Linux)
-	set(CMAKE_SYSTEM_PROCESSOR ${cpu})
-	set(CMAKE_CXX_COMPILER ${gnu}-g++)
-	set(cible_musl "${MAGASIN_CIBLE}")
 	# Un exécutable statique ne demande rien à la machine : qemu le lance
 	# sans chargeur ni bibliothèque C.
-	execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tests/emulateur.sh
-			${MAGASIN_CIBLE} --statique
-		OUTPUT_VARIABLE emulateur OUTPUT_STRIP_TRAILING_WHITESPACE
-		ERROR_VARIABLE erreur RESULT_VARIABLE statut)
-	if(NOT statut EQUAL 0)
-		message(FATAL_ERROR "${erreur}")
-	endif()
-	separate_arguments(CMAKE_CROSSCOMPILING_EMULATOR UNIX_COMMAND
-		"${emulateur}")
+	include(${CMAKE_CURRENT_LIST_DIR}/cible.cmake)
+	magasin_cible(--statique)
+	set(cible_musl "${MAGASIN_CIBLE}")
 endif()
 # Le fichier specs du musl de l'architecture, pris de son paquet.
 execute_process(COMMAND dpkg -L musl-dev:${cible_musl}

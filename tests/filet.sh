@@ -60,7 +60,7 @@ for type in std::int32_t float; do
 done
 planter src/systeme/entree.cpp "minuscule(c) <= 'f')" "minuscule(c) <= 'e')"
 planter CMakeLists.txt 'COMMAND chmod go+rx ${dossiers}' 'COMMAND true ${dossiers}'
-planter cmake/croise.cmake 'CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)' \
+planter cmake/cible.cmake 'CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)' \
 	'CMAKE_CXX_COMPILER ${GNU_TYPE}-g++-absent)'
 planter paquet/archive.py '("magasin.exe", lire(exe), 0o755)' \
 	'("magasin.exe", lire(exe), os.stat(exe).st_mode & 0o777)'
