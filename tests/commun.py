@@ -129,13 +129,28 @@ def instantane(dossier):
 
 # Les codages d'un fichier de données que l'en-tête « codages: » fait jouer :
 # le texte tel qu'il est écrit, ou enregistré comme le font les outils de
-# Windows (marque d'ordre des octets, puis UTF-8 ou UTF-16).
-CODAGES = {
-    "utf-8": lambda t: t,
-    "utf-8-bom": lambda t: b"\xef\xbb\xbf" + t,
-    "utf-16le": lambda t: b"\xff\xfe" + t.decode().encode("utf-16-le"),
-    "utf-16be": lambda t: b"\xfe\xff" + t.decode().encode("utf-16-be"),
+# Windows : une marque d'ordre des octets, puis le texte dans son codage.
+MARQUES = {
+    "utf-8-bom": (b"\xef\xbb\xbf", "utf-8"),
+    "utf-16le": (b"\xff\xfe", "utf-16-le"),
+    "utf-16be": (b"\xfe\xff", "utf-16-be"),
 }
+CODAGES = {"utf-8": lambda t: t}
+CODAGES.update({nom: lambda t, m=marque, c=codage: m + t.decode().encode(c)
+                for nom, (marque, codage) in MARQUES.items()})
+
+
+def texte_sous_la_marque(contenu):
+    """Ce que le programme lit d'un fichier de données à marque d'ordre des
+    octets : les octets qui suivent celle d'UTF-8, le texte en UTF-8 de
+    l'UTF-16 (un demi-code ou un octet seul y valent U+FFFD) ; None sans
+    marque."""
+    for marque, codage in MARQUES.values():
+        if contenu is None or not contenu.startswith(marque):
+            continue
+        reste = contenu[len(marque):]
+        return reste if codage == "utf-8" else reste.decode(codage, "replace").encode()
+    return None
 
 
 def codages(entetes):

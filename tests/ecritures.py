@@ -255,19 +255,6 @@ def mal_arrondis(octets):
     return remplacements
 
 
-def decode(contenu):
-    """Le texte que le programme lit d'un fichier de données à marque
-    d'ordre des octets, ou None s'il n'en a pas."""
-    if contenu is None:
-        return None
-    if contenu.startswith(b"\xef\xbb\xbf"):
-        return contenu[3:]
-    for marque, codage in ((b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")):
-        if contenu.startswith(marque):
-            return contenu[2:].decode(codage, "replace").encode("utf-8", "surrogatepass")
-    return None
-
-
 def sans_fautes_reparees(fichiers, entree):
     """(fichiers, entrée, raisons) : les jetons mal arrondis et les fichiers
     à marque remplacés par ce que le programme en lit ; raisons vide s'il n'y
@@ -275,7 +262,7 @@ def sans_fautes_reparees(fichiers, entree):
     raisons = []
     nouveaux = {}
     for nom, contenu in fichiers.items():
-        texte = decode(contenu)
+        texte = commun.texte_sous_la_marque(contenu)
         if texte is not None:
             raisons.append(f"{nom} à marque d'ordre des octets")
             contenu = texte

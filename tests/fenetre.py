@@ -18,14 +18,10 @@ import sys
 import tempfile
 import time
 
-from commun import DELAI, ICI, arguments, commande, sauter
+from commun import DELAI, ICI, Echec, arguments, commande, sauter
 
 FERMETURE = "Appuyez sur Entrée pour fermer la fenêtre."
 INVITE = "Vous choisissez l'interface n°:"
-
-
-class Echec(Exception):
-    pass
 
 
 def attendre(quoi, condition):
