@@ -4,6 +4,7 @@
 // une écriture partielle ou une erreur d'entrée-sortie :
 //   bloc=N                la sortie standard a des blocs de N octets (fstat)
 //   bloc-fichiers=N       les fichiers ouverts aussi (ceux de données)
+//   terminal=1            la sortie standard est un terminal (fstat, isatty)
 //   lecture-en-panne=K    la K-ième lecture de l'entrée échoue (EIO)
 //   ecriture-partielle=K  la première écriture de la sortie n'en écrit que K
 //   ecriture-en-panne=K   la K-ième écriture de la sortie échoue (EIO)
@@ -23,6 +24,7 @@ namespace {
 struct Essai {
 	long bloc = 0;
 	long blocFichiers = 0;
+	long terminal = 0;
 	long lectureEnPanne = 0;
 	long ecriturePartielle = 0;
 	long ecritureEnPanne = 0;
@@ -48,6 +50,7 @@ long valeur(const char *texte, const char *nom)
 	if (texte != nullptr) {
 		essai.bloc = valeur(texte, "bloc");
 		essai.blocFichiers = valeur(texte, "bloc-fichiers");
+		essai.terminal = valeur(texte, "terminal");
 		essai.lectureEnPanne = valeur(texte, "lecture-en-panne");
 		essai.ecriturePartielle = valeur(texte, "ecriture-partielle");
 		essai.ecritureEnPanne = valeur(texte, "ecriture-en-panne");
@@ -103,9 +106,17 @@ int fstat(int fd, struct stat *st)
 	int r = vraie(fd, st);
 	if (r == 0 && fd == 1 && essai.bloc > 0)
 		st->st_blksize = essai.bloc;
+	if (r == 0 && fd == 1 && essai.terminal != 0)
+		st->st_mode = (st->st_mode & ~S_IFMT) | S_IFCHR;
 	if (r == 0 && fd > 2 && essai.blocFichiers > 0)
 		st->st_blksize = essai.blocFichiers;
 	return r;
+}
+
+int isatty(int fd)
+{
+	static auto vraie = suivante<int (*)(int)>("isatty");
+	return fd == 1 && essai.terminal != 0 ? 1 : vraie(fd);
 }
 
 } // extern "C"
