@@ -64,13 +64,8 @@ static void afficheAjout(std::int32_t ref, std::int32_t qte, Mesures unite,
                          std::int32_t nbPanier)
 {
 	ecrire("Contenu du panier : ");
-	for (std::int32_t i = 0; i < nbPanier; i++) {
-		// "%d " : une écriture par référence, comme une ligne.
-		char texte[NOMBRE_MAX + 1];
-		std::size_t n = formaterEntier(texte, refPanier[i]);
-		texte[n] = ' ';
-		ecrireOctets(texte, n + 1);
-	}
+	for (std::int32_t i = 0; i < nbPanier; i++)
+		ecrireLigne("%d ", refPanier[i]);
 	ecrireLigne(
 		"\n"
 		"Référence : %d\nQuantité : %d\n"

@@ -203,7 +203,7 @@ static inline int minuscule(int c)
 	return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-static int sauterBlancs(Flux *f)
+static inline int sauterBlancs(Flux *f)
 {
 	int c = voir(f);
 	while (blanc(c)) {
@@ -229,6 +229,9 @@ int lireEntier(Flux *f, std::int32_t *valeur)
 {
 	constexpr std::uint32_t LIMITE =
 		0x80000000U; // 2^31, la plus grande borne
+	// Le plus petit v dont v × 10 dépasse LIMITE : en dessous, v × 10 + 9
+	// tient en 32 bits ; au-dessus, la valeur reste à la borne.
+	constexpr std::uint32_t SEUIL = LIMITE / 10 + 1;
 	int c = sauterBlancs(f);
 	if (c == FIN)
 		return FIN;
@@ -238,7 +241,7 @@ int lireEntier(Flux *f, std::int32_t *valeur)
 	std::uint32_t v = 0;
 	do {
 		auto d = static_cast<std::uint32_t>(c - '0');
-		v = v > (LIMITE - d) / 10 ? LIMITE + 1 : v * 10 + d;
+		v = v < SEUIL ? v * 10 + d : LIMITE;
 		prendre(f);
 		c = voir(f);
 	} while (chiffre(c));

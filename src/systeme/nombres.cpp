@@ -18,8 +18,7 @@ static const char PAIRES[] =
 
 static inline void paire(char *dest, std::uint32_t n)
 {
-	dest[0] = PAIRES[std::size_t{2} * n];
-	dest[1] = PAIRES[std::size_t{2} * n + 1];
+	std::memcpy(dest, PAIRES + std::size_t{2} * n, 2);
 }
 
 // Trois caractères fixes (nan, inf, .00), sans zéro final ; rend 3.
@@ -37,16 +36,18 @@ static const std::uint32_t PUISSANCES[] = {
 	100000, 1000000, 10000000, 100000000, 1000000000};
 
 // Les chiffres de n, du plus fort au plus faible, écrits depuis la fin deux
-// par deux ; rend leur nombre. Ce nombre vient du nombre de bits (log10 2
-// vaut à peu près 1233 / 4096), corrigé d'une comparaison. Hors de la ligne
-// de chiffres, qui n'en paie ni l'appel ni la pile dans le cas courant.
-[[gnu::noinline]] static std::size_t chiffresLong(char *dest, std::uint32_t n)
+// par deux ; rend la fin de ce qui est écrit. Leur nombre vient du nombre de
+// bits (log10 2 vaut à peu près 1233 / 4096), corrigé d'une comparaison.
+// Hors de la ligne de chiffres, qui n'en paie ni l'appel ni la pile dans le
+// cas courant.
+[[gnu::noinline]] static char *chiffresLong(char *dest, std::uint32_t n)
 {
 	const std::uint32_t m = n | 1U; // 0 a un chiffre, comme 1
 	const auto bits = static_cast<unsigned>(std::bit_width(m));
 	std::size_t k = (bits * 1233U) >> 12;
 	k += m >= PUISSANCES[k] ? 1 : 0;
-	char *fin = dest + k;
+	char *const finale = dest + k;
+	char *fin = finale;
 	while (n >= 100) {
 		std::uint32_t q = n / 100;
 		fin -= 2;
@@ -57,27 +58,28 @@ static const std::uint32_t PUISSANCES[] = {
 		paire(fin - 2, n);
 	else
 		fin[-1] = static_cast<char>('0' + n);
-	return k;
+	return finale;
 }
 
-// Les chiffres de n ; rend leur nombre. Sous 100, le cas courant des écrans
-// (références, quantités, unités d'un prix), sans en compter la longueur.
-static inline std::size_t chiffres(char *dest, std::uint32_t n)
+// Les chiffres de n ; rend la fin de ce qui est écrit. Sous 100, le cas
+// courant des écrans (références, quantités, unités d'un prix), sans en
+// compter la longueur.
+static inline char *chiffres(char *dest, std::uint32_t n)
 {
 	if (n >= 100) [[unlikely]]
 		return chiffresLong(dest, n);
 	if (n < 10) {
 		dest[0] = static_cast<char>('0' + n);
-		return 1;
+		return dest + 1;
 	}
 	paire(dest, n);
-	return 2;
+	return dest + 2;
 }
 
 // m × 2^e écrit en décimal (m < 2^24, e <= 104) : en tranches de neuf
 // chiffres (base 10^9), multipliées par 4 à chaque pas, puis par 2 s'il le
 // faut ; une tranche fois 4 plus sa retenue tient en 32 bits.
-static std::size_t grandEntier(char *dest, std::uint32_t m, int e)
+static char *grandEntier(char *dest, std::uint32_t m, int e)
 {
 	constexpr std::uint32_t MILLIARD = 1000000000;
 	std::uint32_t tranches[5] = {m, 0, 0, 0, 0}; // la plus faible d'abord
@@ -93,15 +95,16 @@ static std::size_t grandEntier(char *dest, std::uint32_t m, int e)
 		if (retenue != 0)
 			tranches[nt++] = retenue;
 	}
-	std::size_t n = chiffres(dest, tranches[nt - 1]);
+	char *fin = chiffres(dest, tranches[nt - 1]);
 	for (std::size_t i = nt - 1; i-- > 0;) {
 		char tranche[10];
-		std::size_t k = chiffres(tranche, tranches[i]);
-		std::memset(dest + n, '0', 9 - k);
-		std::memcpy(dest + n + 9 - k, tranche, k);
-		n += 9;
+		const auto k = static_cast<std::size_t>(
+			chiffres(tranche, tranches[i]) - tranche);
+		std::memset(fin, '0', 9 - k);
+		std::memcpy(fin + 9 - k, tranche, k);
+		fin += 9;
 	}
-	return n;
+	return fin;
 }
 
 // Le cas courant : |valeur| × 100 est exact en double (24 + 7 bits), et 2^52
@@ -121,57 +124,72 @@ static inline bool enCentiemes(std::uint32_t bits, std::uint32_t *centiemes)
 	return true;
 }
 
-// Le signe (sur -0.00 et -nan compris, comme printf) ; rend sa longueur. Le
-// '-' écrit d'avance est recouvert par le premier chiffre d'un positif.
-static inline std::size_t signe(char *dest, std::uint32_t bits)
+// Le signe (sur -0.00 et -nan compris, comme printf) ; rend où écrire la
+// suite. Le '-' écrit d'avance est recouvert par le premier chiffre d'un
+// positif.
+static inline char *signe(char *dest, std::uint32_t bits)
 {
 	dest[0] = '-';
-	return bits >> 31;
+	return dest + (bits >> 31);
 }
 
-static inline std::size_t entier(char *dest, std::int32_t valeur)
+char *ecrireNombre(char *dest, std::int32_t valeur)
 {
 	const auto u = static_cast<std::uint32_t>(valeur);
-	const std::size_t n = signe(dest, u);
-	return n + chiffres(dest + n, valeur < 0 ? 0U - u : u);
+	return chiffres(signe(dest, u), valeur < 0 ? 0U - u : u);
+}
+
+// Les unités, le point et les centièmes.
+static inline char *centiemesCourts(char *dest, std::uint32_t centiemes)
+{
+	const std::uint32_t unites = centiemes / 100;
+	dest = chiffres(dest, unites);
+	dest[0] = '.';
+	paire(dest + 1, centiemes - unites * 100);
+	return dest + 3;
+}
+
+// Cent unités et plus : hors de la ligne, pour que le cas courant n'ait pas
+// de pile.
+[[gnu::noinline]] static char *centiemesLongs(char *dest,
+                                              std::uint32_t centiemes)
+{
+	return centiemesCourts(dest, centiemes);
+}
+
+// nan, inf, et |valeur| >= 2^24, un entier m × 2^e sans centième.
+[[gnu::noinline]] static char *horsDesCentiemes(char *dest, std::uint32_t bits)
+{
+	dest = signe(dest, bits);
+	const std::uint32_t champExposant = (bits >> 23) & 0xffU;
+	const std::uint32_t fraction = bits & 0x7fffffU;
+	if (champExposant == 0xffU)
+		return dest + trois(dest, fraction != 0 ? "nan" : "inf");
+	dest = grandEntier(dest, fraction | 0x800000U,
+	                   static_cast<int>(champExposant) - 150);
+	return dest + trois(dest, ".00");
+}
+
+char *ecrireNombre(char *dest, float valeur)
+{
+	const auto bits = std::bit_cast<std::uint32_t>(valeur);
+	std::uint32_t centiemes = 0;
+	if (!enCentiemes(bits, &centiemes)) [[unlikely]]
+		return horsDesCentiemes(dest, bits);
+	dest = signe(dest, bits);
+	if (centiemes >= 10000) [[unlikely]]
+		return centiemesLongs(dest, centiemes);
+	return centiemesCourts(dest, centiemes);
 }
 
 std::size_t formaterEntier(char *dest, std::int32_t valeur)
 {
-	return entier(dest, valeur);
-}
-
-static inline std::size_t ecrireCentiemes(char *dest, std::uint32_t bits,
-                                          std::uint32_t centiemes)
-{
-	std::size_t n = signe(dest, bits);
-	const std::uint32_t unites = centiemes / 100;
-	n += chiffres(dest + n, unites);
-	dest[n] = '.';
-	paire(dest + n + 1, centiemes - unites * 100);
-	return n + 3;
-}
-
-// nan, inf, et |valeur| >= 2^24, un entier m × 2^e sans centième.
-static std::size_t horsDesCentiemes(char *dest, std::uint32_t bits)
-{
-	std::size_t n = signe(dest, bits);
-	const std::uint32_t champExposant = (bits >> 23) & 0xffU;
-	const std::uint32_t fraction = bits & 0x7fffffU;
-	if (champExposant == 0xffU)
-		return n + trois(dest + n, fraction != 0 ? "nan" : "inf");
-	n += grandEntier(dest + n, fraction | 0x800000U,
-	                 static_cast<int>(champExposant) - 150);
-	return n + trois(dest + n, ".00");
+	return static_cast<std::size_t>(ecrireNombre(dest, valeur) - dest);
 }
 
 std::size_t formaterReel(char *dest, float valeur)
 {
-	const auto bits = std::bit_cast<std::uint32_t>(valeur);
-	std::uint32_t centiemes = 0;
-	if (enCentiemes(bits, &centiemes))
-		return ecrireCentiemes(dest, bits, centiemes);
-	return horsDesCentiemes(dest, bits);
+	return static_cast<std::size_t>(ecrireNombre(dest, valeur) - dest);
 }
 
 static bool aLaPlace(const Ligne *ligne, std::size_t besoin)
@@ -202,36 +220,16 @@ void ajouterTexteLong(Ligne *ligne, const char *texte, std::size_t n)
 	}
 }
 
-// Le cas général d'un champ ; hors de ajouterChamp, pour que le cas courant
-// (un nombre ordinaire qui tient dans la ligne) n'ait ni appel ni pile.
-[[gnu::noinline]] static void ajouterChampLong(Ligne *ligne,
-                                               std::int32_t valeur)
+void ajouterChamp(Ligne *ligne, std::int32_t valeur)
 {
 	reserver(ligne, NOMBRE_MAX);
 	ligne->n += formaterEntier(ligne->texte + ligne->n, valeur);
 }
 
-[[gnu::noinline]] static void ajouterChampLong(Ligne *ligne, float valeur)
+void ajouterChamp(Ligne *ligne, float valeur)
 {
 	reserver(ligne, NOMBRE_MAX);
 	ligne->n += formaterReel(ligne->texte + ligne->n, valeur);
-}
-
-void ajouterChamp(Ligne *ligne, std::int32_t valeur)
-{
-	if (!aLaPlace(ligne, NOMBRE_MAX)) [[unlikely]]
-		return ajouterChampLong(ligne, valeur);
-	ligne->n += entier(ligne->texte + ligne->n, valeur);
-}
-
-void ajouterChamp(Ligne *ligne, float valeur)
-{
-	const auto bits = std::bit_cast<std::uint32_t>(valeur);
-	std::uint32_t centiemes = 0;
-	if (!aLaPlace(ligne, NOMBRE_MAX) || !enCentiemes(bits, &centiemes))
-		[[unlikely]]
-		return ajouterChampLong(ligne, valeur);
-	ligne->n += ecrireCentiemes(ligne->texte + ligne->n, bits, centiemes);
 }
 
 void finirLigne(Ligne *ligne)

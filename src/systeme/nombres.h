@@ -9,11 +9,16 @@
 #include <cstring>
 #include <type_traits>
 
+#include "sortie.h"
+
 // Un nombre, "%d" ou "%.2f", dans dest (NOMBRE_MAX octets au moins, sans
 // zéro final) ; rend sa longueur.
 constexpr std::size_t NOMBRE_MAX = 48;
 std::size_t formaterEntier(char *dest, std::int32_t valeur);
 std::size_t formaterReel(char *dest, float valeur);
+// Les mêmes, rendant la fin de ce qui est écrit.
+char *ecrireNombre(char *dest, std::int32_t valeur);
+char *ecrireNombre(char *dest, float valeur);
 
 // Une ligne en construction, écrite par ecrireOctets quand elle est finie ou
 // quand il le faut pour ne pas déborder.
@@ -54,14 +59,16 @@ constexpr std::size_t longueur(const char *texte)
 // fonction n'est pas constexpr.
 void modeleSansLesChampsDesValeurs();
 
-// Un modèle : son texte et la longueur de chaque morceau de texte fixe (avant
-// chaque champ, puis après le dernier), vérifiés à la compilation.
+// Un modèle : son texte, la longueur de chaque morceau de texte fixe (avant
+// chaque champ, puis après le dernier) et la plus longue ligne qu'il peut
+// donner, vérifiés à la compilation.
 template <typename... Valeurs> struct Modele {
 	const char *texte;
 	std::size_t morceaux[sizeof...(Valeurs) + 1];
+	std::size_t borne;
 
 	template <std::size_t N>
-	consteval Modele(const char (&s)[N]) : texte(s), morceaux{}
+	consteval Modele(const char (&s)[N]) : texte(s), morceaux{}, borne(0)
 	{
 		const char *const champs[] = {CHAMP<Valeurs>..., nullptr};
 		std::size_t i = 0, debut = 0;
@@ -81,25 +88,62 @@ template <typename... Valeurs> struct Modele {
 		if (i != sizeof...(Valeurs))
 			modeleSansLesChampsDesValeurs();
 		morceaux[i] = N - 1 - debut;
+		for (std::size_t m : morceaux)
+			borne += m;
+		borne += sizeof...(Valeurs) * NOMBRE_MAX;
 	}
 };
 
-// ecrireLigne(modele, valeurs...) écrit le modèle comme printf, chaque "%d"
-// prenant un entier 32 bits et chaque "%.2f" un float, dans l'ordre.
-template <typename... Valeurs>
-void ecrireLigne(Modele<std::type_identity_t<Valeurs>...> modele,
-                 Valeurs... valeurs)
+// Les morceaux fixes du modèle, passés à morceau(octets, n), et les valeurs,
+// passées à champ(valeur), dans l'ordre. Toujours en ligne, comme
+// ecrireLigne : chaque morceau y a la longueur connue à la compilation, et
+// sa copie se fait sans appel.
+template <typename Morceau, typename Champ, typename... Valeurs>
+[[gnu::always_inline]] inline void parcourir(const Modele<Valeurs...> &modele,
+                                             Morceau morceau, Champ champ,
+                                             Valeurs... valeurs)
 {
-	Ligne ligne; // NOLINT : rempli au fur et à mesure, jusqu'à n
-	ligne.n = 0;
 	const char *p = modele.texte;
 	std::size_t i = 0;
-	[[maybe_unused]] auto champ = [&](auto valeur) { // sans valeur, inutile
-		ajouterTexte(&ligne, p, modele.morceaux[i]);
-		p += modele.morceaux[i++] + longueur(CHAMP<decltype(valeur)>);
-		ajouterChamp(&ligne, valeur);
-	};
-	(champ(valeurs), ...);
-	ajouterTexte(&ligne, p, modele.morceaux[i]);
+	[[maybe_unused]] auto suivant =
+		[&](auto valeur) { // sans valeur, inutile
+			morceau(p, modele.morceaux[i]);
+			p += modele.morceaux[i++] +
+		             longueur(CHAMP<decltype(valeur)>);
+			champ(valeur);
+		};
+	(suivant(valeurs), ...);
+	morceau(p, modele.morceaux[i]);
+}
+
+// ecrireLigne(modele, valeurs...) écrit le modèle comme printf, chaque "%d"
+// prenant un entier 32 bits et chaque "%.2f" un float, dans l'ordre. La
+// ligne se fait dans le tampon de la sortie quand il a la place de la plus
+// longue ; sinon dans une Ligne, qui part par ecrireOctets.
+template <typename... Valeurs>
+[[gnu::always_inline]] inline void
+ecrireLigne(Modele<std::type_identity_t<Valeurs>...> modele, Valeurs... valeurs)
+{
+	char *d = placeSortie(modele.borne);
+	if (d != nullptr) [[likely]] {
+		parcourir(
+			modele,
+			[&](const char *s, std::size_t n) {
+				std::memcpy(d, s, n);
+				d += n;
+			},
+			[&](auto valeur) { d = ecrireNombre(d, valeur); },
+			valeurs...);
+		garderSortie(d);
+		return;
+	}
+	Ligne ligne; // NOLINT : rempli au fur et à mesure, jusqu'à n
+	ligne.n = 0;
+	parcourir(
+		modele,
+		[&](const char *s, std::size_t n) {
+			ajouterTexte(&ligne, s, n);
+		},
+		[&](auto valeur) { ajouterChamp(&ligne, valeur); }, valeurs...);
 	finirLigne(&ligne);
 }

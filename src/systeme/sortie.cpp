@@ -152,6 +152,19 @@ void ecrireOctets(const char *s, std::size_t n)
 	ecrireOctetsLong(t, s, n);
 }
 
+char *placeSortie(std::size_t besoin)
+{
+	Tampon *t = &sortie;
+	if (!t->pret || t->parLigne || besoin > t->taille - t->n)
+		return nullptr;
+	return t->octets + t->n;
+}
+
+void garderSortie(const char *fin)
+{
+	sortie.n = static_cast<std::size_t>(fin - sortie.octets);
+}
+
 void viderSortie()
 {
 	(void)vider(&sortie);

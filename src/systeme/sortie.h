@@ -24,6 +24,12 @@ inline void ecrire(Texte texte)
 }
 void signaler(Texte texte);
 
+// Le bout libre du tampon de la sortie, quand elle part par blocs et qu'il
+// reste au moins besoin octets (nullptr sinon) : ce qui y est écrit, puis
+// gardé jusqu'à fin, part comme s'il était passé par ecrireOctets.
+char *placeSortie(std::size_t besoin);
+void garderSortie(const char *fin);
+
 // Ce qui attend dans le tampon de la sortie part : appelée avant chaque
 // attente de l'entrée et à la fin du programme.
 void viderSortie();
