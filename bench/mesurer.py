@@ -19,9 +19,16 @@ par exemple) au lieu de compiler celui du dépôt.
 La dernière table donne le coût d'une conversion "%.2f" et "%d" en
 instructions, par le programme (src/systeme/nombres.cpp) et par snprintf
 (banc bench/nombres.cpp, compilé en Release).
+
+--reference ne mesure que la longue session, comparée à la référence
+durcie : le commit 08aa5b1 (un printf par ligne, la sortie vidée avant
+chaque lecture) compilé avec les drapeaux de la Release livrée, puis le
+dépôt et la référence avec ceux de dpkg-buildflags (hardening=+all, CPPFLAGS
+ajoutés à CXXFLAGS comme le fait debhelper pour CMake).
 """
 import argparse
 import contextlib
+import shlex
 import os
 import shutil
 import statistics
@@ -36,6 +43,16 @@ BANC_NOMBRES = os.path.join(RACINE, "build", "release", "banc_nombres")
 CENT = os.path.join(RACINE, "tests", "jeux", "cent")
 LIVREES = os.path.join(RACINE, "donnee")
 TIME = "/usr/bin/time"
+# L'environnement des comptes de callgrind : au démarrage, l'éditeur de
+# liens parcourt toutes les variables, et le compte dépendrait sinon de
+# celles de l'appelant.
+ENVIRONNEMENT = {"PATH": "/usr/bin:/bin"}
+REFERENCE = "08aa5b1"
+# Les drapeaux de la Release livrée, que 08aa5b1 ne posait pas lui-même.
+DURCIE = {"CMAKE_BUILD_TYPE": "Release",
+          "CMAKE_CXX_FLAGS": "-D_FORTIFY_SOURCE=2 -fstack-protector-strong",
+          "CMAKE_POSITION_INDEPENDENT_CODE": "ON",
+          "CMAKE_EXE_LINKER_FLAGS": "-pie -Wl,-z,relro -Wl,-z,now"}
 
 
 def compiler():
@@ -100,7 +117,7 @@ def callgrind(entree, lire, commande=None):
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}"]
                        + (commande or [PROGRAMME]),
                        cwd=dossier, stdin=f, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True)
+                       stderr=subprocess.DEVNULL, check=True, env=ENVIRONNEMENT)
         return lire(sortie)
 
 
@@ -180,6 +197,59 @@ def conversions(n=100000):
         print(f"  {nom:<50} {(i1 - i0) / n:>20.1f}")
 
 
+def drapeaux_dpkg():
+    """Les variables de CMake d'une construction du paquet : ce que
+    dpkg-buildflags donne avec hardening=+all, CPPFLAGS compris."""
+    env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+    valeurs = {}
+    for nom in ("CXXFLAGS", "CPPFLAGS", "LDFLAGS"):
+        valeurs[nom] = subprocess.run(["dpkg-buildflags", "--get", nom], env=env, check=True,
+                                      capture_output=True, text=True).stdout.strip()
+    return {"CMAKE_BUILD_TYPE": "None",
+            "CMAKE_CXX_FLAGS": f"{valeurs['CXXFLAGS']} {valeurs['CPPFLAGS']}",
+            "CMAKE_EXE_LINKER_FLAGS": valeurs["LDFLAGS"]}
+
+
+def construire(source, dossier, variables):
+    """Le programme de source, compilé dans dossier avec ces variables."""
+    options = [f"-D{nom}={valeur}" for nom, valeur in variables.items()]
+    for etape in (["cmake", "-S", source, "-B", dossier, "-DBUILD_TESTING=OFF"] + options,
+                  ["cmake", "--build", dossier, "--target", "magasin", "-j", str(os.cpu_count())]):
+        subprocess.run(etape, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(dossier, "magasin")
+
+
+def comparer_a_la_reference(cycles, fond):
+    """La longue session et le démarrage, le dépôt contre la référence, dans
+    les deux compilations."""
+    global PROGRAMME
+    longue = session_cycles(cycles, fond)
+    with tempfile.TemporaryDirectory(prefix="banc-reference-") as dossier:
+        source = os.path.join(dossier, "source")
+        os.mkdir(source)
+        archive = subprocess.run(["git", "-C", RACINE, "archive", REFERENCE], check=True,
+                                 capture_output=True).stdout
+        subprocess.run(["tar", "-x", "-C", source], input=archive, check=True)
+        dpkg = drapeaux_dpkg()
+        paires = [("Release livrée", construire(source, os.path.join(dossier, "r"), DURCIE),
+                   PROGRAMME),
+                  ("dpkg-buildflags", construire(source, os.path.join(dossier, "d"), dpkg),
+                   construire(RACINE, os.path.join(dossier, "p"), dpkg))]
+        refs = "96 à 100" if fond else "1 à 5"
+        print(f"session donnée d'avance, {cycles} cycles (références {refs}), contre "
+              f"{REFERENCE} durci (instructions, callgrind)")
+        print(f"  {'':<34} {'référence':>12} {'programme':>12} {'rapport':>8}")
+        for nom, reference, programme in paires:
+            for quoi, entree in (("session", longue), ("démarrage", b"3\n")):
+                mesures = []
+                for PROGRAMME in (reference, programme):
+                    mesures.append(instructions(entree))
+                a, b = (f"{m:,}".replace(",", " ") for m in mesures)
+                print(f"  {nom + ', ' + quoi:<34} {a:>12} {b:>12} {mesures[1] / mesures[0]:>8.4f}")
+        print("  drapeaux de dpkg-buildflags : " + shlex.join(
+            f"{nom}={valeur}" for nom, valeur in dpkg.items()))
+
+
 def lancer(donnees, entree):
     """Un processus : (écoulé, CPU, mémoire maximale en Kio).
 
@@ -235,6 +305,8 @@ def main():
     a.add_argument("--fond", action="store_true",
                    help="la longue session sur les dernières références de la table")
     a.add_argument("--programme")
+    a.add_argument("--reference", action="store_true",
+                   help=f"la longue session seule, contre {REFERENCE} durci, dans les deux compilations")
     args = a.parse_args()
     for outil, paquet in ((TIME, "time"), ("valgrind", "valgrind"), ("strace", "strace")):
         if not shutil.which(outil):
@@ -244,6 +316,8 @@ def main():
         PROGRAMME = os.path.abspath(args.programme)
     else:
         compiler()
+    if args.reference:
+        return comparer_a_la_reference(args.cycles, args.fond)
     longue, nb = session_client(args.operations)
     courte, nb_court = session_client(args.operations // 10)
     scenarios = [
