@@ -5,7 +5,7 @@
 # mêmes SHA256SUMS, que sha256sum -c accepte. Chaque archive Linux porte un
 # exécutable statique de son architecture, qui passe les cas de bout en bout
 # sous qemu-user sans bibliothèque C (armel sans le signe des NaN de calcul) ;
-# chaque magasin.exe est sans débogage et porte sa fiche de version.
+# chaque zip a le contenu que tests/zip.sh vérifie.
 #    tests/publication.sh          (après un commit : le clone prend HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,20 +66,9 @@ for archive in "$publication"/magasin-*-linux-*.tar.gz; do
 	fi
 done
 
-echo "== chaque zip de Windows : magasin.exe sans débogage, avec sa fiche de version"
+echo "== chaque zip de Windows : son contenu, comme tests/zip.sh le vérifie"
 for zip in "$publication"/magasin-*-windows-*.zip; do
-	rm -rf "$tmp/zip"
-	unzip -q "$zip" -d "$tmp/zip"
-	case $zip in
-	*-x64.zip) objdump=x86_64-w64-mingw32-objdump ;;
-	*) objdump=i686-w64-mingw32-objdump ;;
-	esac
-	exe=$(echo "$tmp"/zip/*/magasin.exe)
-	if "$objdump" -h "$exe" | grep -q -F -e .debug -e .stab ||
-		! "$objdump" -h "$exe" | grep -q -F .rsrc; then
-		echo "$(basename "$zip") : sections de débogage, ou pas de ressources"
-		echecs+=("$(basename "$zip")")
-	fi
+	tests/zip.sh --verifier "$zip" || echecs+=("$(basename "$zip")")
 done
 if [ ${#echecs[@]} -gt 0 ]; then
 	echo "== échec sur : ${echecs[*]}"

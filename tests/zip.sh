@@ -3,14 +3,24 @@
 # construction à deux chemins différents, sous les masques 022 et 077, elle a
 # les mêmes octets ; elle porte magasin.exe (sans débogage ni chemin de
 # construction, avec sa fiche de version), les données d'exemple,
-# LISEZMOI.txt et LICENSE.txt, les textes en fins de ligne Windows.
+# LISEZMOI.txt et LICENSE.txt, les textes en fins de ligne Windows. Avec
+# --verifier, seul ce contenu est vérifié, sur une archive déjà faite.
 #    tests/zip.sh x86_64|i686
+#    tests/zip.sh --verifier ARCHIVE
 set -euo pipefail
+if [ "$1" = --verifier ]; then
+	un=$(realpath "$2")
+	case $un in
+	*-x64.zip) cpu=x86_64 ;;
+	*) cpu=i686 ;;
+	esac
+else
+	cpu=$1
+fi
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/outils.sh
 . tests/outils.sh
 exiger unzip:unzip python3:python3
-cpu=$1
 objdump=$cpu-w64-mingw32-objdump
 exiger "$objdump:binutils-mingw-w64"
 tmp=$(mktemp -d)
@@ -24,11 +34,13 @@ faire() { # DOSSIER MASQUE : l'archive faite dans DOSSIER ; rend son chemin
 	)
 	ls "$1"/magasin-*-windows-*.zip
 }
-un=$(faire "$tmp/un" 022)
-deux=$(faire "$tmp/deux/plus/loin" 077)
-if ! cmp "$un" "$deux"; then
-	echo "l'archive change d'une construction à l'autre (chemin, masque)"
-	exit 1
+if [ "$1" != --verifier ]; then
+	un=$(faire "$tmp/un" 022)
+	deux=$(faire "$tmp/deux/plus/loin" 077)
+	if ! cmp "$un" "$deux"; then
+		echo "l'archive change d'une construction à l'autre (chemin, masque)"
+		exit 1
+	fi
 fi
 attendu="LICENSE.txt LISEZMOI.txt donnee/articles.txt donnee/client.txt magasin.exe"
 contenu=$(unzip -Z1 "$un" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
@@ -76,5 +88,6 @@ for cle, valeur in (("ProductName", "magasin"), ("FileVersion", version),
     if i < 0 or valeur.encode("utf-16-le") not in octets[i:i + 400]:
         sys.exit(f"fiche de version sans {cle} « {valeur} »")
 EOF
-echo "$(basename "$un") : reproductible, $(stat -c %s "$un") octets," \
+[ "$1" = --verifier ] || printf 'reproductible, '
+echo "$(basename "$un") : $(stat -c %s "$un") octets," \
 	"magasin.exe de $(stat -c %s "$dossier/magasin.exe") octets, version $version"
