@@ -530,11 +530,10 @@ def console_une_fois(programme, dossier, frappes, env, ctrl_z):
     try:
         fin = time.monotonic() + DELAI
         while termios.tcgetattr(maitre)[3] & termios.ICANON:
-            if p.poll() is not None:
-                if reponse_de_wine(lire_disponible(maitre), p.returncode):
-                    raise WineNeDemarrePas()
-                raise Echec("la console de Wine ne prend pas le terminal")
-            if time.monotonic() > fin:
+            fini = p.poll() is not None
+            if fini and reponse_de_wine(lire_disponible(maitre), p.returncode):
+                raise WineNeDemarrePas()
+            if fini or time.monotonic() > fin:
                 raise Echec("la console de Wine ne prend pas le terminal")
             time.sleep(0.01)
         if ctrl_z:
