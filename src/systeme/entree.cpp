@@ -164,7 +164,7 @@ static bool remplir(Flux *f)
 		return remplirUtf16(f);
 	if (f->clavier)
 		viderSortie();
-	std::ptrdiff_t n = f->lire(f->fd, f->tampon, f->bloc);
+	std::ptrdiff_t n = lireDans(f, f->tampon, sizeof f->tampon);
 	if (n <= 0) {
 		f->fini = n == 0;
 		return false;
