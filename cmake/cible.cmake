@@ -2,7 +2,7 @@
 # l'architecture Debian MAGASIN_CIBLE, ce que dpkg-architecture en dit
 # (GNU_TYPE, GNU_CPU), le système visé, le compilateur croisé de Debian, et
 # la commande qemu-user qui en lance les programmes, que CMake passe aux
-# joueurs (tests/emulateur.sh MAGASIN_CIBLE, suivi des options données).
+# joueurs (tests/lanceurs/emulateur.sh MAGASIN_CIBLE, suivi des options données).
 macro(magasin_cible)
 	foreach(var GNU_TYPE GNU_CPU)
 		execute_process(COMMAND dpkg-architecture -a ${MAGASIN_CIBLE}
@@ -17,7 +17,7 @@ macro(magasin_cible)
 	set(CMAKE_SYSTEM_NAME Linux)
 	set(CMAKE_SYSTEM_PROCESSOR ${GNU_CPU})
 	set(CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)
-	execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tests/emulateur.sh
+	execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tests/lanceurs/emulateur.sh
 			${MAGASIN_CIBLE} ${ARGN}
 		OUTPUT_VARIABLE emulateur OUTPUT_STRIP_TRAILING_WHITESPACE
 		ERROR_VARIABLE erreur RESULT_VARIABLE statut)

@@ -44,8 +44,10 @@ foreach(dossier IN LISTS dossiers_cxx)
 endforeach()
 # Les en-têtes de la bibliothèque C++ de GCC demandent __GLIBC_PREREQ, que
 # musl ne définit pas : aucune version de la bibliothèque C de GNU n'est là.
-set(CMAKE_CXX_FLAGS_INIT "-specs ${specs}${inclure_cxx} \
--include ${CMAKE_CURRENT_LIST_DIR}/musl-prereq.h")
+# Les drapeaux vont tels quels au shell : un chemin y est entre guillemets
+# (l'arbre peut être dans « Mes projets »).
+set(CMAKE_CXX_FLAGS_INIT "-specs \"${specs}\"${inclure_cxx} \
+-include \"${CMAKE_CURRENT_LIST_DIR}/musl-prereq.h\"")
 # Les drapeaux de compilation, fichier specs compris, servent aussi à
 # l'édition des liens. L'exécutable, livré tel quel, est sans symboles.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")

@@ -15,5 +15,5 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
 file -b "$tmp/usr/bin/magasin" 2>/dev/null || true
-"$source/tests/jouer-tout.sh" "$tmp/usr/bin/magasin" \
-	"$("$source/tests/emulateur.sh" "$arch")"
+"$source/tests/joueurs/jouer-tout.sh" "$tmp/usr/bin/magasin" \
+	"$("$source/tests/lanceurs/emulateur.sh" "$arch")"

@@ -1,37 +1,50 @@
-#!/usr/bin/env bash
-# tests/jouer-tout.sh (derrière debian/tests/cas et les paquets croisés)
-# essayé sur des arbres faits pour lui : un cas juste réussit ; un cas faux,
-# un arbre vide, un dossier qui n'existe pas échouent.
-#    jouer-tout.sh PROGRAMME [COMMANDE]
-set -uo pipefail
-ici=$(cd "${0%/*}" && pwd)
+#!/bin/sh
+# Chaque cas de bout en bout et chaque séance pas à pas, joués sur PROGRAMME
+# (sous COMMANDE, un émulateur, s'il est donné). Un cas sauté (code 77, une
+# locale absente) le dit ; sans aucun cas réussi, c'est un échec. Avec
+# -a ARBRE, les cas sont ceux de ARBRE/cas et ARBRE/pas-a-pas (les essais du
+# script lui-même) ; un arbre sans ces dossiers est une erreur.
+#    jouer-tout.sh [-a ARBRE] PROGRAMME [COMMANDE]
+set -u
+joueurs=$(cd "$(dirname "$0")" && pwd)
+arbre=${joueurs%/*}
+while getopts a: option; do
+	case $option in
+	a) arbre=$OPTARG ;;
+	*) exit 2 ;;
+	esac
+done
+shift $((OPTIND - 1))
 programme=$1
 emulateur=${2:-}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-statut=0
-essayer() { # ATTENDU MOTIF DESCRIPTION ARBRE : statut 0 ou non nul, et ce que
-	# le journal doit dire
-	"$ici/../jouer-tout.sh" -a "$4" "$programme" "$emulateur" >"$tmp/journal" 2>&1
-	local r=$?
-	if { [ "$1" = 0 ] && [ "$r" != 0 ]; } || { [ "$1" != 0 ] && [ "$r" = 0 ]; } ||
-		! grep -q "$2" "$tmp/journal"; then
-		echo "$3 : statut $r, attendu $([ "$1" = 0 ] && echo 0 || echo 'non nul')" \
-			"avec « $2 »"
-		cat "$tmp/journal"
-		statut=1
-	fi
+for dossier in "$arbre/cas" "$arbre/pas-a-pas"; do
+	[ -d "$dossier" ] || { echo "pas de dossier $dossier"; exit 1; }
+done
+journal=$(mktemp)
+liste=$(mktemp)
+trap 'rm -f "$journal" "$liste"' EXIT
+joues=0 reussis=0 echecs=0
+jouer() { # JOUEUR FICHIER
+	python3 "$joueurs/$1" --emulateur="$emulateur" "$programme" "$2" </dev/null \
+		>"$journal" 2>&1
+	statut=$?
+	joues=$((joues + 1))
+	case $statut in
+	0) reussis=$((reussis + 1)) ;;
+	77) echo "sauté : $2 : $(tail -1 "$journal")" ;;
+	*) echo "ÉCHEC : $2"; cat "$journal"; echecs=$((echecs + 1)) ;;
+	esac
 }
-mkdir -p "$tmp/bon/cas" "$tmp/bon/pas-a-pas" "$tmp/vide/cas" "$tmp/vide/pas-a-pas"
-cp "$ici/../cas/demarrage/choix-1.cas" "$tmp/bon/cas/"
-cp -r "$tmp/bon" "$tmp/faux"
-# Le même cas, dont la sortie attendue a une ligne de trop.
-sed 's/^--- sortie$/--- sortie\nligne que le programme n'\''écrit pas/' \
-	"$ici/../cas/demarrage/choix-1.cas" >"$tmp/faux/cas/faux.cas"
-grep -q "ligne que le programme" "$tmp/faux/cas/faux.cas" ||
-	{ echo "le cas faux n'a pas été fait"; exit 1; }
-essayer 0 "1 cas et séances réussis sur 1" "un cas juste" "$tmp/bon"
-essayer 1 "ÉCHEC : .*faux.cas" "un cas faux parmi des justes" "$tmp/faux"
-essayer 1 "aucun cas réussi sur 0" "un arbre sans aucun cas" "$tmp/vide"
-essayer 1 "pas de dossier $tmp/absent/cas" "un dossier qui n'existe pas" "$tmp/absent"
-exit $statut
+# Une liste dans un fichier, un nom par ligne : un nom peut avoir des blancs.
+find "$arbre/cas" -name '*.cas' | sort >"$liste"
+while IFS= read -r cas; do
+	jouer rejouer.py "$cas"
+done <"$liste"
+find "$arbre/pas-a-pas" -name '*.seance' | sort >"$liste"
+while IFS= read -r seance; do
+	jouer pas_a_pas.py "$seance"
+done <"$liste"
+[ "$echecs" -eq 0 ] || { echo "$echecs échec(s) sur $joues"; exit 1; }
+# Rien de joué, ou tout sauté : rien n'a été vérifié.
+[ "$reussis" -gt 0 ] || { echo "aucun cas réussi sur $joues joués"; exit 1; }
+echo "$reussis cas et séances réussis sur $joues joués sur $programme"

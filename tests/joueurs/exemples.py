@@ -24,10 +24,9 @@ import subprocess
 import sys
 import tempfile
 
-from commun import (DELAI, ICI, Echec, Indisponible, Suivi, arguments, commande, comparer,
+from commun import (DELAI, RACINE, Echec, Indisponible, Suivi, arguments, commande, comparer,
                     jouer_console, lire_disponible, sauter, verifier_proc)
 
-RACINE = os.path.dirname(ICI)
 
 SEANCE = re.compile(r"<!-- séance : (.*?) -->\n+```\n(.*?)```\n", re.S)
 

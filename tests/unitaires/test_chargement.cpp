@@ -11,7 +11,7 @@
 #include <string>
 
 #include "donnees/tables.h"
-#include "essais_systeme.h"
+#include "tube_et_dossier.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 # construction, avec sa fiche de version), les données d'exemple,
 # LISEZMOI.txt et LICENSE.txt, les textes en fins de ligne Windows. Avec
 # --verifier, seul ce contenu est vérifié, sur une archive déjà faite.
-#    tests/zip.sh x86_64|i686
-#    tests/zip.sh --verifier ARCHIVE
+#    tests/controles/zip.sh x86_64|i686
+#    tests/controles/zip.sh --verifier ARCHIVE
 set -euo pipefail
 if [ "$1" = --verifier ]; then
 	un=$(realpath "$2")
@@ -17,9 +17,9 @@ if [ "$1" = --verifier ]; then
 else
 	cpu=$1
 fi
-cd "$(dirname "$0")/.."
-# shellcheck source=tests/outils.sh
-. tests/outils.sh
+cd "$(dirname "$0")/../.."
+# shellcheck source=tests/joueurs/outils.sh
+. tests/joueurs/outils.sh
 exiger unzip:unzip python3:python3
 objdump=$cpu-w64-mingw32-objdump
 exiger "$objdump:binutils-mingw-w64"

@@ -18,7 +18,9 @@ import sys
 import tempfile
 import time
 
-from commun import DELAI, ICI, Echec, arguments, commande, sauter
+# Ce que partagent les joueurs est dans tests/joueurs.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "joueurs"))
+from commun import DELAI, RACINE, Echec, arguments, commande, sauter  # noqa: E402
 
 FERMETURE = "Appuyez sur Entrée pour fermer la fenêtre."
 INVITE = "Vous choisissez l'interface n°:"
@@ -87,7 +89,7 @@ def jouer(bureau, programme, outil):
     nom = os.path.basename(programme)
     exe = os.path.join(bureau.dossier, nom)
     shutil.copy(programme, exe)
-    shutil.copytree(os.path.join(os.path.dirname(ICI), "donnee"),
+    shutil.copytree(os.path.join(RACINE, "donnee"),
                     os.path.join(bureau.dossier, "donnee"))
     fini = bureau.lancer("start", "/unix", exe)
     if fini.returncode != 0:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tests/wine.sh essayé devant un faux wine (tests/wine-capricieux) : un
+# tests/lanceurs/wine.sh essayé devant un faux wine (tests/lanceurs/wine-capricieux) : un
 # démarrage refusé comme Wine le refuse sous charge est relancé, et dit ; un
 # refus à chaque démarrage échoue après les relances ; un programme qui ne
 # démarre vraiment pas (un .exe abîmé) échoue du premier coup, sans relance.
@@ -18,7 +18,7 @@ statut=0
 # faux wine qui refuse chaque PERIODE-ième démarrage et en a déjà compté DEJA.
 lancer() {
 	echo "$2" >"$tmp/compte"
-	printf '3\n' | MAGASIN_WINE_PERIODE=$1 "$ici/../wine.sh" "$prefixe" "$3" \
+	printf '3\n' | MAGASIN_WINE_PERIODE=$1 "$ici/../../lanceurs/wine.sh" "$prefixe" "$3" \
 		>"$tmp/sortie" 2>"$tmp/erreurs"
 	r=$?
 }

@@ -16,7 +16,7 @@
 #include "client/client.h"
 #include "donnees/clavier.h"
 #include "donnees/tables.h"
-#include "essais_systeme.h"
+#include "tube_et_dossier.h"
 #include "responsable/responsable.h"
 #include "systeme/sortie.h"
 

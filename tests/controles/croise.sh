@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # La suite entière compilée pour d'autres architectures par les compilateurs
-# croisés de Debian, et jouée sous qemu-user :  tests/croise.sh [ARCH...]
+# croisés de Debian, et jouée sous qemu-user :  tests/controles/croise.sh [ARCH...]
 # Sans argument, toutes celles de ARCHITECTURES ; chacune dans build/croise/ARCH.
 # Chaque architecture est jouée jusqu'au bout ; le script échoue à la fin si
 # l'une d'elles a échoué, en les nommant.
 set -uo pipefail
-cd "$(dirname "$0")/.." || exit 1
+cd "$(dirname "$0")/../.." || exit 1
 ARCHITECTURES=(i386 arm64 armel armhf mipsel ppc64el s390x riscv64 mips64el)
 [ $# -gt 0 ] || set -- "${ARCHITECTURES[@]}"
 travaux=$(nproc)

@@ -7,14 +7,14 @@
 # donnent des .deb identiques (reprotest). Chaque vérification est d'abord
 # essayée sur un paquet où sa faute est plantée, et doit l'y voir.
 # Hors de la suite de CMake, qu'il construirait lui-même ; .ci/run le lance.
-#    tests/paquet.sh
+#    tests/controles/paquet.sh
 # Sans un des outils, le test est sauté (77) avec le paquet Debian qui manque.
 set -euo pipefail
-# shellcheck source=tests/outils.sh
-. "${0%/*}/outils.sh"
+# shellcheck source=tests/joueurs/outils.sh
+. "${0%/*}/../joueurs/outils.sh"
 exiger dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian \
 	reprotest:reprotest faketime:faketime man:man-db blhc:blhc
-source=$(cd "$(dirname "$0")/.." && pwd)
+source=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -127,7 +127,7 @@ liens=$(objdump -p "$racine/usr/bin/magasin" | awk '$1 == "NEEDED" { print $2 }'
 [ "$liens" = libc.so.6 ] || echec "bibliothèques demandées : $liens"
 diff -r "$racine/usr/share/doc/magasin/examples/donnee" "$source/donnee" ||
 	echec "exemples différents de donnee/"
-python3 "$source/tests/rejouer.py" --jeu "$racine/usr/share/doc/magasin/examples/donnee" \
+python3 "$source/tests/joueurs/rejouer.py" --jeu "$racine/usr/share/doc/magasin/examples/donnee" \
 	"$racine/usr/bin/magasin" "$source/tests/cas/session/donnees-livrees.cas" ||
 	echec "session sur le programme extrait"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fuzz du programme entier : entrée standard et fichiers de données générés
-ou mutés à partir des cas de tests/cas et de tests/fuzz/graines, lancés sur
+ou mutés à partir des cas de tests/cas et de tests/controles/graines, lancés sur
 la compilation avec sanitizers.
 
 Chaque exécution doit finir avec le statut 0 dans le délai des joueurs, sans rapport de
@@ -35,11 +35,13 @@ import sys
 import tempfile
 import time
 
-import commun
+# Ce que partagent les joueurs est dans tests/joueurs.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "joueurs"))
+import commun  # noqa: E402
 
-TESTS = os.path.dirname(os.path.abspath(__file__))
-RACINE = os.path.dirname(TESTS)
-GRAINES = os.path.join(TESTS, "fuzz", "graines")
+TESTS = commun.TESTS
+RACINE = commun.RACINE
+GRAINES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "graines")
 
 DELAI = commun.DELAI
 ENV = dict(os.environ,
@@ -202,7 +204,7 @@ def graines(codages=False, sans_ecarts=False):
     codages, aussi leurs fichiers dans chaque codage que le cas fait jouer
     (marques d'ordre des octets, UTF-16), à muter comme les autres ; avec
     sans_ecarts, sans les cas d'un écart voulu d'avec une version antérieure
-    (en-tête « ecart-voulu: »), que tests/ecritures.py ne compare pas."""
+    (en-tête « ecart-voulu: »), que tests/controles/ecritures.py ne compare pas."""
     liste = []
     for chemin in sorted(glob.glob(os.path.join(TESTS, "cas", "**", "*.cas"), recursive=True)
                          + glob.glob(os.path.join(GRAINES, "*.cas"))):
@@ -374,7 +376,7 @@ def main():
         return 1
     deadline = time.time() + a.duree
     par_tache = -(-a.executions // a.taches)
-    # Sous Wine, tests/wine.sh y note les démarrages qu'il a relancés.
+    # Sous Wine, tests/lanceurs/wine.sh y note les démarrages qu'il a relancés.
     journal_wine = tempfile.NamedTemporaryFile(prefix="fuzz-wine-")
     ENV["MAGASIN_WINE_JOURNAL"] = journal_wine.name
     travaux = [(programme, reference, a.graine * 1000 + t, deadline, par_tache, semences)

@@ -7,10 +7,10 @@
 # démarre, persistant ; « wine.sh PREFIXE --arret » l'arrête.
 #
 # Sous charge, Wine lui-même répond parfois qu'il ne peut pas démarrer le
-# programme (les lignes de tests/wine-echecs.txt, statut 1, rien du
-# programme). Sortie hors d'un terminal, cette réponse-là, et elle seule, est
-# relancée, RELANCES fois au plus ; le nombre de relances est ajouté au
-# fichier MAGASIN_WINE_JOURNAL s'il est nommé, écrit sur les erreurs sinon.
+# programme (la règle, et le nombre de relances au plus, sont ceux de
+# refus_wine.py). Sortie hors d'un terminal, cette réponse-là, et elle seule,
+# est relancée ; le nombre de relances est ajouté au fichier
+# MAGASIN_WINE_JOURNAL s'il est nommé, écrit sur les erreurs sinon.
 # Sur un terminal (la console de Wine), c'est au joueur de la reconnaître.
 set -eu
 WINEPREFIX=$(realpath -m "$1")
@@ -18,8 +18,8 @@ shift
 export WINEPREFIX WINEDEBUG=-all
 # Ni Mono ni Gecko à installer : le préfixe n'en demande pas.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-RELANCES=5
-ECHECS=$(dirname "$0")/wine-echecs.txt
+ici=$(dirname "$0")
+RELANCES=$(python3 "$ici/refus_wine.py" --relances)
 command -v wine >/dev/null || { echo "wine manque (paquets Debian wine, wine64, wine32)" >&2; exit 1; }
 # Le préfixe se crée une fois, même si plusieurs tests démarrent ensemble.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -29,14 +29,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 		{ wineboot -i >/dev/null 2>&1; wineserver -w; }'
 fi
 
-# Vrai si SORTIE et ERREURS ne disent que la réponse de Wine qui ne démarre
-# pas le programme : chacune de ses lignes, et aucune autre que des vides.
-wine_seul() {
-	tr -d '\r' <"$1" >"$1.lignes"
-	tr -d '\r' <"$2" >>"$1.lignes"
-	! grep -qvxF -e '' -f "$ECHECS" "$1.lignes" &&
-		[ "$(grep -cxF -f "$ECHECS" "$1.lignes")" -eq "$(grep -c '' "$ECHECS")" ]
-}
 
 lancer() {
 	[ ! -t 1 ] || exec wine "$@"
@@ -46,8 +38,8 @@ lancer() {
 	while :; do
 		statut=0
 		wine "$@" >"$tmp/sortie" 2>"$tmp/erreurs" || statut=$?
-		if [ "$statut" -ne 1 ] || [ "$relances" -ge "$RELANCES" ] ||
-			! wine_seul "$tmp/sortie" "$tmp/erreurs"; then
+		if [ "$relances" -ge "$RELANCES" ] ||
+			! python3 "$ici/refus_wine.py" "$statut" "$tmp/sortie" "$tmp/erreurs"; then
 			break
 		fi
 		relances=$((relances + 1))

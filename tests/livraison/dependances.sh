@@ -7,8 +7,8 @@
 # ADVAPI32 et le moteur d'exécution C, msvcrt), qu'objdump -p nomme.
 #   dependances.sh PROGRAMME
 set -eu
-# shellcheck source=tests/outils.sh
-. "${0%/*}/outils.sh"
+# shellcheck source=tests/joueurs/outils.sh
+. "${0%/*}/../joueurs/outils.sh"
 if [ "$(head -c 2 "$1")" = MZ ]; then
 	exiger objdump:binutils
 	dll=$(objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p')

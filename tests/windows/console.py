@@ -13,7 +13,9 @@ import shutil
 import sys
 import tempfile
 
-from commun import ICI, Echec, arguments, commande, comparer, jouer_console
+# Ce que partagent les joueurs est dans tests/joueurs.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "joueurs"))
+from commun import RACINE, TESTS, Echec, arguments, commande, comparer, jouer_console  # noqa: E402
 
 # Deux lignes tapées : le choix du client, puis Ctrl+Z et Entrée à la
 # première invite. La console montre « ^Z » en écho ; le programme écrit un
@@ -50,9 +52,9 @@ def jouer(programme, donnees, frappes, ctrl_z=False):
 
 def main(programme):
     try:
-        ecran, statut = jouer(programme, os.path.join(os.path.dirname(ICI), "donnee"),
+        ecran, statut = jouer(programme, os.path.join(RACINE, "donnee"),
                               FRAPPES, ctrl_z=True)
-        panier, statut_panier = jouer(programme, os.path.join(ICI, "jeux", "grandes-references"),
+        panier, statut_panier = jouer(programme, os.path.join(TESTS, "jeux", "grandes-references"),
                                       FRAPPES_PANIER)
     except Echec as e:
         print(e)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "essais_systeme.h"
+#include "tube_et_dossier.h"
 #include "systeme/entree.h"
 #include "systeme/systeme.h"
 #include "systeme/utf16.h"

@@ -5,7 +5,7 @@
 # test est sauté (ou échoue dans la construction d'un paquet).
 set -uo pipefail
 ici=$(cd "${0%/*}" && pwd)
-# shellcheck source=tests/outils.sh
+# shellcheck source=tests/joueurs/outils.sh
 . "$ici/../outils.sh"
 exiger strace:strace
 # strace marche-t-il ici ? Dit indépendamment du joueur, pour qu'un joueur

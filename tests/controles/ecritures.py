@@ -33,10 +33,13 @@ import sys
 import tempfile
 import threading
 
-ICI = os.path.dirname(os.path.abspath(__file__))
-RACINE = os.path.dirname(ICI)
-import commun
-import fuzz
+# Ce que partagent les joueurs est dans tests/joueurs.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "joueurs"))
+import commun  # noqa: E402
+import fuzz  # noqa: E402
+
+ICI = commun.TESTS
+RACINE = commun.RACINE
 
 DELAI = commun.DELAI
 APPEL = re.compile(r"^[\d.]+ (write|dup|close)\((\d+)(?:, .*, (\d+))?\) += (-?\d+)", re.M)
@@ -329,7 +332,7 @@ def comparer_joueur(joueur, fichier, reference, programme):
         with tempfile.TemporaryDirectory(prefix="ecritures-") as traces:
             trace = os.path.join(traces, "trace")
             env = dict(os.environ, MAGASIN_NUMERO_READ=commun.numero_read([p]))
-            fini = subprocess.run(strace(trace) + [sys.executable, os.path.join(ICI, joueur), p, fichier],
+            fini = subprocess.run(strace(trace) + [sys.executable, os.path.join(commun.JOUEURS, joueur), p, fichier],
                                   capture_output=True, timeout=10 * DELAI, env=env)
             vus.append((fini.returncode, ecritures(trace, p)))
     nom = os.path.relpath(fichier, RACINE)

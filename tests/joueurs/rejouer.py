@@ -75,7 +75,12 @@ def avec_option_asan(env, option):
 def essai_systeme(env, temoin, entetes):
     """L'environnement du programme lancé avec la bibliothèque d'essai, qui
     fait dire au système ce que demandent les en-têtes « systeme: »."""
-    env = dict(env, LD_PRELOAD=os.environ["MAGASIN_ESSAI_SYSTEME"],
+    # Le chargeur coupe LD_PRELOAD aux blancs : la bibliothèque y est nommée
+    # sans son dossier, qu'il trouve par LD_LIBRARY_PATH (un chemin peut
+    # avoir des blancs, « Mes projets »).
+    dossier, nom = os.path.split(os.environ["MAGASIN_ESSAI_SYSTEME"])
+    chemins = ":".join(filter(None, [dossier, env.get("LD_LIBRARY_PATH")]))
+    env = dict(env, LD_PRELOAD=nom, LD_LIBRARY_PATH=chemins,
                MAGASIN_ESSAI=" ".join(entetes["systeme"]), MAGASIN_ESSAI_TEMOIN=temoin)
     # La bibliothèque passe devant celle d'AddressSanitizer.
     return avec_option_asan(env, "verify_asan_link_order=0")
@@ -96,7 +101,7 @@ def jouer(programme, entetes, sections, env, entree, attendu, nan_sans_signe=Fal
             tempfile.TemporaryDirectory(prefix="magasin-annexe-") as annexe:
         avant = preparer(dossier, entetes, sections, codage)
         temoin = os.path.join(annexe, "charge")
-        # Sous Wine, tests/wine.sh y note les démarrages qu'il a relancés.
+        # Sous Wine, tests/lanceurs/wine.sh y note les démarrages qu'il a relancés.
         journal_wine = os.path.join(annexe, "wine")
         env = dict(env, MAGASIN_WINE_JOURNAL=journal_wine)
         if "systeme" in entetes:

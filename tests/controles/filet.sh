@@ -9,12 +9,12 @@
 # archive de Windows y prend les droits de l'exécutable construit, et la
 # suite croisée n'y trouve pas de compilateur pour arm64.
 # Hors de CTest (il construit l'arbre planté) ; .ci/run le lance.
-#    tests/filet.sh PROGRAMME     (le programme juste, compilé du dépôt)
+#    tests/controles/filet.sh PROGRAMME     (le programme juste, compilé du dépôt)
 # Les textes plantés et ce que reçoivent sh -c et printf se lisent tels
 # quels : leurs $ ne sont pas de ce script.
 # shellcheck disable=SC2016
 set -euo pipefail
-source=$(cd "$(dirname "$0")/.." && pwd)
+source=$(cd "$(dirname "$0")/../.." && pwd)
 juste=$(realpath "$1")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -75,29 +75,29 @@ cd "$source"
 printf 'int main() { return 0; }\n' >"$tmp/vide.cpp"
 g++ -o "$tmp/avec-libgcc" "$tmp/vide.cpp" -Wl,--as-needed \
 	-Wl,--push-state,--no-as-needed -lgcc_s -Wl,--pop-state
-doit_echouer tests/dependances.sh 'dépendance en trop : libgcc_s' \
-	tests/dependances.sh "$tmp/avec-libgcc"
-doit_echouer tests/installation.sh 'droits inattendus' \
-	sh -c 'umask 022 && exec "$0" "$1"' tests/installation.sh "$arbre/build"
+doit_echouer tests/livraison/dependances.sh 'dépendance en trop : libgcc_s' \
+	tests/livraison/dependances.sh "$tmp/avec-libgcc"
+doit_echouer tests/livraison/installation.sh 'droits inattendus' \
+	sh -c 'umask 022 && exec "$0" "$1"' tests/livraison/installation.sh "$arbre/build"
 mkdir -p "$tmp/scripts/tests"
 printf '#!/bin/sh\nrm $1\n' >"$tmp/scripts/tests/faute.sh"
-doit_echouer tests/scripts.sh 'SC2086' tests/scripts.sh "$tmp/scripts"
+doit_echouer tests/controles/scripts.sh 'SC2086' tests/controles/scripts.sh "$tmp/scripts"
 # La copie du script est celle du dépôt ; l'arbre planté n'a pas de
 # compilateur pour arm64.
-doit_echouer tests/croise.sh 'échec sur : arm64' "$arbre/tests/croise.sh" arm64
+doit_echouer tests/controles/croise.sh 'échec sur : arm64' "$arbre/tests/controles/croise.sh" arm64
 doit_echouer 'la comparaison de la lecture à fscanf' \
 	'lecture-comparee-a-fscanf .*Failed' \
 	ctest --test-dir "$arbre/build" -R '^lecture-comparee-a-fscanf$' --no-tests=error
-doit_echouer 'tests/ecritures.py (tailles des écritures)' 'écritures .* puis' \
-	python3 tests/ecritures.py --reference "$juste" "$plante" \
+doit_echouer 'tests/controles/ecritures.py (tailles des écritures)' 'écritures .* puis' \
+	python3 tests/controles/ecritures.py --reference "$juste" "$plante" \
 	--aleatoires 2 --cas '^cas/(demarrage|session)/'
-doit_echouer 'tests/ecritures.py --commit' 'écritures .* puis' \
-	python3 tests/ecritures.py --commit 9a3eb04 "$plante" \
+doit_echouer 'tests/controles/ecritures.py --commit' 'écritures .* puis' \
+	python3 tests/controles/ecritures.py --commit 9a3eb04 "$plante" \
 	--aleatoires 0 --cas '^cas/demarrage/'
 # L'archive de Windows y prend les droits de l'exécutable construit, donc le
 # masque : le script de l'arbre planté doit voir ses deux archives différer.
-doit_echouer tests/zip.sh "l'archive change" "$arbre/tests/zip.sh" x86_64
-doit_echouer tests/jouer-tout.sh 'échec\(s\) sur' tests/jouer-tout.sh "$plante"
+doit_echouer tests/controles/zip.sh "l'archive change" "$arbre/tests/controles/zip.sh" x86_64
+doit_echouer tests/joueurs/jouer-tout.sh 'échec\(s\) sur' tests/joueurs/jouer-tout.sh "$plante"
 doit_echouer debian/tests/cas 'échec\(s\) sur' \
 	env MAGASIN_PROGRAMME="$plante" debian/tests/cas
 echo "filet : chaque vérification voit la faute plantée pour elle"

@@ -5,8 +5,8 @@
 # (les règles de césure seraient anglaises). Sans groff, man ou mandoc, le
 # test est sauté (code 77).
 set -euo pipefail
-# shellcheck source=tests/outils.sh
-. "${0%/*}/outils.sh"
+# shellcheck source=tests/joueurs/outils.sh
+. "${0%/*}/../joueurs/outils.sh"
 exiger groff:groff-base man:man-db mandoc:mandoc
 echec() { echo "manuel : $*"; exit 1; }
 head -1 "$1" | grep -qxF "'\\\" -*- coding: utf-8 -*-" ||

@@ -14,11 +14,17 @@ import shlex
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import termios
 import time
 
-ICI = os.path.dirname(os.path.abspath(__file__))
+JOUEURS = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.dirname(JOUEURS)
+RACINE = os.path.dirname(TESTS)
+# La règle du refus de Wine (démarrage refusé sous charge) est celle des lanceurs.
+sys.path.insert(0, os.path.join(TESTS, "lanceurs"))
+import refus_wine  # noqa: E402
 DELAI = 60  # secondes : au-delà, le programme est tenu pour bloqué (qemu, sanitizers)
 FICHIERS = ("articles.txt", "client.txt")
 
@@ -66,7 +72,7 @@ def developper(contenu, ecrans, profondeur=0):
 
 def ecrans_du_cas(sections):
     """Les écrans de tests/ecrans.txt, et ceux du cas (sections « texte NOM »)."""
-    _, ecrans, _ = lire_sections(os.path.join(ICI, "ecrans.txt"))
+    _, ecrans, _ = lire_sections(os.path.join(TESTS, "ecrans.txt"))
     ecrans.update({nom[len("texte "):]: v for nom, v in sections.items()
                    if nom.startswith("texte ")})
     return ecrans
@@ -170,7 +176,7 @@ def donnees_du_cas(entetes, sections, codage=None):
     fichiers = {}
     for jeu in entetes.get("jeu", []):
         for nom in FICHIERS:
-            chemin = os.path.join(ICI, "jeux", jeu, nom)
+            chemin = os.path.join(TESTS, "jeux", jeu, nom)
             if os.path.exists(chemin):
                 with open(chemin, "rb") as f:
                     fichiers[nom] = f.read()
@@ -482,23 +488,8 @@ def par_invite(commande):
     return commande[:-1] + ["--cmd", commande[-1]]
 
 
-# Ce que répond Wine lui-même, sous charge, quand il ne démarre pas un
-# programme (statut 1, rien du programme) : tests/wine.sh le relance hors
-# d'un terminal, jouer_console sur un terminal, RELANCES_WINE fois au plus.
-with open(os.path.join(ICI, "wine-echecs.txt"), "rb") as f:
-    ECHECS_WINE = set(f.read().splitlines())
-RELANCES_WINE = 5
-
-
 class WineNeDemarrePas(Exception):
     pass
-
-
-def reponse_de_wine(octets, statut):
-    """Vrai si octets ne disent que la réponse de Wine qui ne démarre pas le
-    programme, chacune de ses lignes, avec le statut 1."""
-    lignes = {l for l in octets.replace(b"\r", b"").split(b"\n") if l}
-    return statut == 1 and lignes == ECHECS_WINE
 
 
 def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
@@ -510,11 +501,11 @@ def jouer_console(programme, dossier, frappes, env=None, ctrl_z=False):
     Windows, c'est un caractère tapé). Tout est lu jusqu'à ce que le
     terminal soit fermé de l'autre côté et vide. Un démarrage que Wine
     lui-même refuse est relancé, et dit."""
-    for relance in range(RELANCES_WINE + 1):
+    for relance in range(refus_wine.RELANCES + 1):
         try:
             return console_une_fois(programme, dossier, frappes, env, ctrl_z)
         except WineNeDemarrePas:
-            if relance == RELANCES_WINE:
+            if relance == refus_wine.RELANCES:
                 raise Echec(f"Wine n'a pas démarré le programme, {relance + 1} fois")
             print(f"Wine n'a pas démarré le programme : relancé ({relance + 1})")
     raise AssertionError("inatteignable")
@@ -531,7 +522,7 @@ def console_une_fois(programme, dossier, frappes, env, ctrl_z):
         fin = time.monotonic() + DELAI
         while termios.tcgetattr(maitre)[3] & termios.ICANON:
             fini = p.poll() is not None
-            if fini and reponse_de_wine(lire_disponible(maitre), p.returncode):
+            if fini and refus_wine.refus_de_wine(lire_disponible(maitre), p.returncode):
                 raise WineNeDemarrePas()
             if fini or time.monotonic() > fin:
                 raise Echec("la console de Wine ne prend pas le terminal")

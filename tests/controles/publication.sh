@@ -5,12 +5,12 @@
 # mêmes SHA256SUMS, que sha256sum -c accepte. Chaque archive Linux porte un
 # exécutable statique de son architecture, qui passe les cas de bout en bout
 # sous qemu-user sans bibliothèque C (armel sans le signe des NaN de calcul) ;
-# chaque zip a le contenu que tests/zip.sh vérifie.
-#    tests/publication.sh          (après un commit : le clone prend HEAD)
+# chaque zip a le contenu que tests/controles/zip.sh vérifie.
+#    tests/controles/publication.sh          (après un commit : le clone prend HEAD)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-# shellcheck source=tests/outils.sh
-. tests/outils.sh
+cd "$(dirname "$0")/../.."
+# shellcheck source=tests/joueurs/outils.sh
+. tests/joueurs/outils.sh
 exiger faketime:faketime file:file git:git
 publication=$PWD/build/publication
 tmp=$(mktemp -d)
@@ -66,9 +66,9 @@ for archive in "$publication"/magasin-*-linux-*.tar.gz; do
 	fi
 done
 
-echo "== chaque zip de Windows : son contenu, comme tests/zip.sh le vérifie"
+echo "== chaque zip de Windows : son contenu, comme tests/controles/zip.sh le vérifie"
 for zip in "$publication"/magasin-*-windows-*.zip; do
-	tests/zip.sh --verifier "$zip" || echecs+=("$(basename "$zip")")
+	tests/controles/zip.sh --verifier "$zip" || echecs+=("$(basename "$zip")")
 done
 if [ ${#echecs[@]} -gt 0 ]; then
 	echo "== échec sur : ${echecs[*]}"
