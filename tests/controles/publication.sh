@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Les téléchargements tels qu'ils sont livrés : cmake --workflow --preset
 # publication dans cet arbre, puis dans un clone ailleurs, sous un autre
-# masque, un autre fuseau et une autre heure (faketime), doit donner les
+# masque, un autre fuseau et une autre heure (faketime), dans un dossier dont
+# le nom a des blancs et des accents, doit donner les
 # mêmes SHA256SUMS, que sha256sum -c accepte. Chaque archive Linux porte un
 # exécutable statique de son architecture, qui passe les cas de bout en bout
 # sous qemu-user sans bibliothèque C (armel sans le signe des NaN de calcul) ;
@@ -21,8 +22,8 @@ cmake --workflow --preset publication >"$tmp/ici.log" 2>&1 ||
 	{ cat "$tmp/ici.log"; exit 1; }
 (cd "$publication" && sha256sum --quiet -c SHA256SUMS)
 
-echo "== publication dans un clone ailleurs (umask 077, autre fuseau, 7 h plus tard)"
-clone=$tmp/un/autre/chemin/magasin
+echo "== publication dans un clone ailleurs (chemin à blancs et accents, umask 077, autre fuseau, 7 h plus tard)"
+clone="$tmp/Mes projets/Développement/magasin"
 git clone -q . "$clone"
 (
 	umask 077

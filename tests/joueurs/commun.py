@@ -1,7 +1,7 @@
 """Ce que partagent les joueurs des tests (rejouer.py, pas_a_pas.py,
-exemples.py, ecritures.py, fuzz.py) : la lecture des fichiers de cas et de
-séances (leur format est décrit dans doc/developpement.md, « Ajouter un cas
-de bout en bout »), la préparation du dossier de lancement, les
+exemples.py, et controles/ecritures.py, controles/fuzz.py) : la lecture des
+fichiers de cas et de séances (leur format est décrit dans
+tests/LISEZMOI.md), la préparation du dossier de lancement, les
 comparaisons, le délai, les tests sautés, strace, et ce que /proc dit d'un
 programme qui attend l'entrée."""
 import difflib

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Rejoue un cas de bout en bout : fichiers de données, octets tapés, puis
 sortie standard, erreurs et statut attendus, comparés octet par octet. Le
-format des cas est décrit dans doc/developpement.md (« Ajouter un cas de
-bout en bout »).
+format des cas est décrit dans tests/LISEZMOI.md (« Un cas de bout en
+bout »).
 
     rejouer.py [--emulateur COMMANDE] [--jeu DOSSIER] PROGRAMME CAS
 
