@@ -2,9 +2,10 @@
 # L'archive Windows est reproductible : faite deux fois, dans deux arbres de
 # construction à deux chemins différents, sous les masques 022 et 077, elle a
 # les mêmes octets ; elle porte magasin.exe (sans débogage ni chemin de
-# construction, avec sa fiche de version), les données d'exemple,
-# LISEZMOI.txt et LICENSE.txt, les textes en fins de ligne Windows. Avec
-# --verifier, seul ce contenu est vérifié, sur une archive déjà faite.
+# construction, avec sa fiche de version et ses protections : ASLR, DEP),
+# les données d'exemple, LISEZMOI.txt et LICENSE.txt, les textes en fins de
+# ligne Windows. Avec --verifier, seul ce contenu est vérifié, sur une
+# archive déjà faite.
 #    tests/controles/zip.sh x86_64|i686
 #    tests/controles/zip.sh --verifier ARCHIVE
 set -euo pipefail
@@ -58,6 +59,14 @@ if "$objdump" -h "$dossier/magasin.exe" | grep -F -e .debug -e .stab; then
 	echo "magasin.exe garde des sections de débogage"
 	exit 1
 fi
+# Chargé à une adresse tirée au hasard, sans exécution de ses données ; en
+# 64 bits, tirée sur tout l'espace.
+voulus=(DYNAMIC_BASE NX_COMPAT)
+[ "$cpu" = i686 ] || voulus+=(HIGH_ENTROPY_VA)
+entete=$("$objdump" -p "$dossier/magasin.exe")
+for drapeau in "${voulus[@]}"; do
+	grep -qw "$drapeau" <<<"$entete" || { echo "magasin.exe sans $drapeau"; exit 1; }
+done
 for texte in LISEZMOI.txt LICENSE.txt; do
 	if grep -qv $'\r$' "$dossier/$texte"; then
 		echo "$texte : une ligne sans fin de ligne Windows"
@@ -80,13 +89,31 @@ _, _, ms, ls, pms, pls = struct.unpack_from("<6I", octets, debut)
 lue = f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}"
 if lue != version or (pms, pls) != (ms, ls):
     sys.exit(f"fiche de version : {lue}, attendu {version} (debian/changelog)")
-for cle, valeur in (("ProductName", "magasin"), ("FileVersion", version),
-                    ("ProductVersion", version), ("FileDescription", "magasin"),
-                    ("LegalCopyright", "Licence MIT")):
-    texte = (cle + "\0").encode("utf-16-le")
-    i = octets.find(texte)
-    if i < 0 or valeur.encode("utf-16-le") not in octets[i:i + 400]:
-        sys.exit(f"fiche de version sans {cle} « {valeur} »")
+
+
+def texte_de(cle):
+    """La valeur entière du texte CLE : une structure String (wLength,
+    wValueLength en mots, wType, la clé en UTF-16 et son zéro, des octets
+    jusqu'au multiple de 4, la valeur et son zéro)."""
+    nom = (cle + "\0").encode("utf-16-le")
+    i = octets.find(nom)
+    if i < 6:
+        return None
+    debut = i - 6
+    _, mots, _ = struct.unpack_from("<3H", octets, debut)
+    j = i + len(nom)
+    j += -(j - debut) % 4
+    return octets[j:j + 2 * mots].decode("utf-16-le", "replace").rstrip("\0")
+
+
+for cle, voulu, juste in (("ProductName", "magasin", str.__eq__),
+                          ("FileVersion", version, str.__eq__),
+                          ("ProductVersion", version, str.__eq__),
+                          ("FileDescription", "magasin : ", str.startswith),
+                          ("LegalCopyright", "Licence MIT.", str.endswith)):
+    lu = texte_de(cle)
+    if lu is None or not juste(lu, voulu):
+        sys.exit(f"fiche de version : {cle} vaut « {lu} », attendu « {voulu} »")
 EOF
 [ "$1" = --verifier ] || printf 'reproductible, '
 echo "$(basename "$un") : $(stat -c %s "$un") octets," \
