@@ -1,8 +1,9 @@
 # Compilation contre musl (paquet Debian musl-tools, ou musl-dev:ARCH), en un
-# seul exécutable statique : g++ avec les en-têtes de musl et ceux, en ligne,
-# de la bibliothèque C++ de GCC, édition des liens réglée par le fichier specs
-# de musl-gcc. Le programme n'a besoin de rien de la bibliothèque C++
-# compilée.
+# seul exécutable statique et relogeable (static PIE : chargé à une adresse
+# tirée au hasard, comme le programme du paquet) : g++ avec les en-têtes de
+# musl et ceux, en ligne, de la bibliothèque C++ de GCC, édition des liens
+# réglée par un fichier specs tiré de celui de musl-gcc. Le programme n'a
+# besoin de rien de la bibliothèque C++ compilée.
 #   cmake -S . -B build/musl --toolchain cmake/musl.cmake
 # Pour une autre architecture Debian, par son compilateur croisé et le musl
 # de cette architecture (dpkg --add-architecture ARCH ; musl-dev:ARCH), les
@@ -42,6 +43,21 @@ foreach(dossier IN LISTS dossiers_cxx)
 		string(APPEND inclure_cxx " -isystem ${dossier}")
 	endif()
 endforeach()
+# Le fichier specs de musl-gcc lie un exécutable à chargeur (Scrt1.o,
+# -dynamic-linker). Le nôtre part de rcrt1.o, qui se reloge lui-même, et lie
+# sans chargeur ; -static-pie dit au pilote de lier libgcc et la
+# bibliothèque C en groupe (sur arm, libgcc y demande raise).
+file(READ "${specs}" texte_specs)
+string(REPLACE "Scrt1.o" "rcrt1.o" texte_specs "${texte_specs}")
+string(REGEX REPLACE "-dynamic-linker [^ \n]+ " "" texte_specs "${texte_specs}")
+string(REPLACE "%{static:-static}"
+	"%{static|static-pie:-static} %{static-pie:-pie --no-dynamic-linker -z text}"
+	texte_specs "${texte_specs}")
+if(NOT texte_specs MATCHES "rcrt1\.o" OR NOT texte_specs MATCHES "no-dynamic-linker")
+	message(FATAL_ERROR "${specs} n'a pas la forme attendue : pas de static PIE")
+endif()
+set(specs "${CMAKE_BINARY_DIR}/musl-static-pie.specs")
+file(WRITE "${specs}" "${texte_specs}")
 # Les en-têtes de la bibliothèque C++ de GCC demandent __GLIBC_PREREQ, que
 # musl ne définit pas : aucune version de la bibliothèque C de GNU n'est là.
 # Les drapeaux vont tels quels au shell : un chemin y est entre guillemets
@@ -49,11 +65,13 @@ endforeach()
 set(CMAKE_CXX_FLAGS_INIT "-specs \"${specs}\"${inclure_cxx} \
 -include \"${CMAKE_CURRENT_LIST_DIR}/musl-prereq.h\"")
 # Les drapeaux de compilation, fichier specs compris, servent aussi à
-# l'édition des liens. L'exécutable, livré tel quel, est sans symboles.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
-# Un exécutable statique n'est pas relogeable ; pas de tests unitaires, faute
-# d'une bibliothèque C++ compilée pour musl (GoogleTest en demande une).
-set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+# l'édition des liens. Tout est lié statiquement (les essais de CMake aussi :
+# la bibliothèque C++ partagée de la machine est celle de la bibliothèque C
+# de GNU) ; l'exécutable est relogeable comme partout, par -static-pie
+# (CMakeLists.txt). En Release, il est livré sans symboles.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Pas de tests unitaires, faute d'une bibliothèque C++ compilée pour musl
+# (GoogleTest en demande une).
 set(MAGASIN_SANS_BIBLIOTHEQUE_CXX ON)
 # L'architecture Debian de l'archive de l'exécutable (cible archive).
 set(MAGASIN_ARCHITECTURE_MUSL ${cible_musl})

@@ -19,6 +19,9 @@ faire() { # ARBRE OPTIONS... : configure, compile et fait l'archive
 	local arbre=$dossier/construction/$1
 	shift
 	echo "== $(basename "$arbre")"
+	# Un arbre neuf : le cache d'une construction d'avant garderait ses
+	# drapeaux.
+	rm -rf "$arbre"
 	cmake -S . -B "$arbre" "$@" -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build "$arbre" --target archive >/dev/null
 	find "$arbre" -maxdepth 1 \( -name 'magasin-*.zip' -o -name 'magasin-*.tar.gz' \) \

@@ -3,17 +3,23 @@
 # publication dans cet arbre, puis dans un clone ailleurs, sous un autre
 # masque, un autre fuseau et une autre heure (faketime), dans un dossier dont
 # le nom a des blancs et des accents, doit donner les
-# mêmes SHA256SUMS, que sha256sum -c accepte. Chaque archive Linux porte un
-# exécutable statique de son architecture, qui passe les cas de bout en bout
-# sous qemu-user sans bibliothèque C (armel sans le signe des NaN de calcul) ;
-# chaque zip a le contenu que tests/controles/zip.sh vérifie.
+# mêmes SHA256SUMS, que sha256sum -c accepte. La publication porte les
+# archives de la liste d'ici, et elles seules, chacune dans SHA256SUMS. Chaque
+# archive Linux a ses fichiers et leurs droits, et un exécutable statique
+# relogeable (static PIE : sans chargeur, RELRO, BIND_NOW), sans symboles,
+# avec la protection de pile, de son architecture, qui passe les cas de bout
+# en bout sous qemu-user sans bibliothèque C (armel sans le signe des NaN de
+# calcul) ; chaque zip a le contenu que tests/controles/zip.sh vérifie.
 #    tests/controles/publication.sh          (après un commit : le clone prend HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=tests/joueurs/outils.sh
 . tests/joueurs/outils.sh
-exiger faketime:faketime file:file git:git
+exiger faketime:faketime git:git readelf:binutils
 publication=$PWD/build/publication
+version=$(dpkg-parsechangelog -S Version)
+LINUX=(amd64 arm64 armel armhf i386 mips64el mipsel ppc64el s390x)
+WINDOWS=(x64 x86)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -36,22 +42,69 @@ if ! diff -u "$publication/SHA256SUMS" "$clone/build/publication/SHA256SUMS"; th
 	exit 1
 fi
 
-echo "== chaque archive Linux : exécutable statique de son architecture, cas sous qemu"
+echo "== les archives de la liste, et elles seules, chacune dans SHA256SUMS"
+attendues=()
+for arch in "${LINUX[@]}"; do attendues+=("magasin-$version-linux-$arch.tar.gz"); done
+for cible in "${WINDOWS[@]}"; do attendues+=("magasin-$version-windows-$cible.zip"); done
+liste=$(printf '%s\n' "${attendues[@]}" | LC_ALL=C sort)
+livrees=$(find "$publication" -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort)
+sommees=$(awk '{ print $2 }' "$publication/SHA256SUMS" | LC_ALL=C sort)
+for paire in "livrées:$livrees" "dans SHA256SUMS:$sommees"; do
+	if [ "${paire#*:}" != "$liste" ]; then
+		echo "archives ${paire%%:*} :"
+		diff <(echo "$liste") <(echo "${paire#*:}") || true
+		exit 1
+	fi
+done
+
+# L'exécutable d'une archive Linux : de la taille de mots de son
+# architecture, statique et relogeable (type DYN, sans chargeur ni
+# bibliothèque), RELRO et BIND_NOW, sans symboles ; la protection de pile se
+# lit dans les symboles gardés à côté de lui (magasin.debug).
+durci() { # ARCH EXE SYMBOLES
+	local bits entete
+	bits=$(dpkg-architecture -a "$1" -qDEB_HOST_ARCH_BITS)
+	entete=$(readelf -hlSdW "$2")
+	grep -q "Class: *ELF$bits" <<<"$entete" || { echo "pas un ELF de $bits bits"; return 1; }
+	grep -q "Type: *DYN" <<<"$entete" || { echo "pas relogeable (type $(sed -n 's/.*Type: *//p' <<<"$entete" | head -1))"; return 1; }
+	! grep -qE "INTERP|\(NEEDED\)" <<<"$entete" || { echo "pas statique : chargeur ou bibliothèque"; return 1; }
+	grep -q "GNU_RELRO" <<<"$entete" || { echo "sans RELRO"; return 1; }
+	grep -qE "\(FLAGS\).*BIND_NOW" <<<"$entete" || { echo "sans BIND_NOW"; return 1; }
+	! grep -qE "\.symtab|\.debug" <<<"$entete" || { echo "garde ses symboles"; return 1; }
+	readelf -sW "$3" | grep -qE " FUNC .* [0-9]+ __stack_chk_fail$" ||
+		{ echo "sans la protection de pile"; return 1; }
+}
+
+echo "== chaque archive Linux : fichiers et droits, exécutable durci de son architecture, cas sous qemu"
 echecs=()
-for archive in "$publication"/magasin-*-linux-*.tar.gz; do
-	arch=${archive##*-linux-}
-	arch=${arch%.tar.gz}
+for arch in "${LINUX[@]}"; do
+	archive=$publication/magasin-$version-linux-$arch.tar.gz
+	dossier=magasin-$version-linux-$arch
+	contenu=$(tar tvzf "$archive" | awk '{ print $1, $6 }')
+	voulu="drwxr-xr-x $dossier/
+drwxr-xr-x $dossier/donnee/
+-rw-r--r-- $dossier/LICENSE
+-rw-r--r-- $dossier/LISEZMOI
+-rw-r--r-- $dossier/donnee/articles.txt
+-rw-r--r-- $dossier/donnee/client.txt
+-rwxr-xr-x $dossier/magasin
+-rw-r--r-- $dossier/magasin.1"
+	if [ "$contenu" != "$voulu" ]; then
+		echo "$arch : l'archive porte"
+		diff <(echo "$voulu") <(echo "$contenu") || true
+		echecs+=("$arch")
+		continue
+	fi
 	rm -rf "$tmp/deballe"
 	mkdir "$tmp/deballe"
 	tar xzf "$archive" -C "$tmp/deballe"
-	exe=$(echo "$tmp"/deballe/*/magasin)
-	nature=$(file -b "$exe")
-	attendu=$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS)-bit
-	case $nature in
-	*"$attendu"*"statically linked"*) ;;
-	*) echo "$arch : $nature"; echecs+=("$arch"); continue ;;
-	esac
+	exe=$tmp/deballe/$dossier/magasin
 	arbre=$publication/construction/linux-$arch
+	if ! raison=$(durci "$arch" "$exe" "$arbre/magasin.debug"); then
+		echo "$arch : l'exécutable $raison"
+		echecs+=("$arch")
+		continue
+	fi
 	if ! cmp -s "$exe" "$arbre/magasin"; then
 		echo "$arch : l'exécutable de l'archive n'est pas celui de $arbre"
 		echecs+=("$arch")
