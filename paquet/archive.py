@@ -7,9 +7,11 @@ l'heure de la construction).
     archive.py windows ARCHIVE.zip MAGASIN.EXE RACINE_DES_SOURCES
     archive.py linux ARCHIVE.tar.gz MAGASIN RACINE_DES_SOURCES
 
-Pour Windows, un zip : magasin.exe, LISEZMOI.txt et LICENSE.txt en fins de
-ligne Windows, les données d'exemple. Pour Linux, un tar.gz : l'exécutable
-statique, LISEZMOI, LICENSE, la page de manuel et les données d'exemple.
+Pour Windows, un zip sans dossier de tête : magasin.exe, LISEZMOI.txt (en
+UTF-8 avec sa marque) et LICENSE.txt en fins de ligne Windows, les données
+d'exemple. Pour Linux, un tar.gz dont tout est dans un dossier au nom de
+l'archive : l'exécutable statique, LISEZMOI, LICENSE, la page de manuel et
+les données d'exemple.
 """
 import email.utils
 import gzip
@@ -33,8 +35,10 @@ def lire(chemin):
         return f.read()
 
 
-def texte_windows(chemin):
-    return lire(chemin).replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+def texte_windows(chemin, marque=b""):
+    """Le texte en fins de ligne Windows ; la marque d'UTF-8 devant, le
+    Bloc-notes le lit en UTF-8 quelle que soit sa version."""
+    return marque + lire(chemin).replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
 def entrees(systeme, exe, racine):
@@ -45,7 +49,8 @@ def entrees(systeme, exe, racine):
     if systeme == "windows":
         return donnees + [
             ("magasin.exe", lire(exe), 0o755),
-            ("LISEZMOI.txt", texte_windows(source("paquet", "LISEZMOI.txt")), 0o644),
+            ("LISEZMOI.txt", texte_windows(source("paquet", "LISEZMOI.txt"), b"\xef\xbb\xbf"),
+             0o644),
             ("LICENSE.txt", texte_windows(source("LICENSE")), 0o644),
         ]
     return donnees + [
@@ -56,10 +61,12 @@ def entrees(systeme, exe, racine):
     ]
 
 
-def ecrire_zip(f, dossier, fichiers, date):
+def ecrire_zip(f, fichiers, date):
+    """Sans dossier de tête : « Extraire tout » de l'Explorateur fait déjà le
+    dossier, au nom du zip, qui porte magasin.exe."""
     with zipfile.ZipFile(f, "w") as z:
         for nom, contenu, droits in fichiers:
-            info = zipfile.ZipInfo(f"{dossier}/{nom}", date.timetuple()[:6])
+            info = zipfile.ZipInfo(nom, date.timetuple()[:6])
             info.compress_type = zipfile.ZIP_DEFLATED
             info.create_system = 3
             info.external_attr = (0o100000 | droits) << 16
@@ -94,8 +101,10 @@ def main(systeme, archive, exe, racine):
     fichiers = sorted(entrees(systeme, exe, racine))
     temporaire = archive + ".tmp"
     with open(temporaire, "wb") as f:
-        ecrire = ecrire_zip if systeme == "windows" else ecrire_tar
-        ecrire(f, dossier, fichiers, date_du_journal(racine))
+        if systeme == "windows":
+            ecrire_zip(f, fichiers, date_du_journal(racine))
+        else:
+            ecrire_tar(f, dossier, fichiers, date_du_journal(racine))
     os.chmod(temporaire, 0o644)
     os.replace(temporaire, archive)
 

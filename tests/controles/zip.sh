@@ -44,13 +44,14 @@ if [ "$1" != --verifier ]; then
 	fi
 fi
 attendu="LICENSE.txt LISEZMOI.txt donnee/articles.txt donnee/client.txt magasin.exe"
-contenu=$(unzip -Z1 "$un" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
+# Sans dossier de tête : l'Explorateur en fait un en extrayant.
+contenu=$(unzip -Z1 "$un" | sort | tr '\n' ' ')
 if [ "$contenu" != "$attendu " ]; then
 	echo "contenu : $contenu ; attendu : $attendu"
 	exit 1
 fi
-unzip -q "$un" -d "$tmp/deballe"
-dossier=$(echo "$tmp"/deballe/*)
+dossier=$tmp/deballe
+unzip -q "$un" -d "$dossier"
 if strings "$dossier/magasin.exe" | grep -qF -e "$tmp" -e "$PWD"; then
 	echo "magasin.exe porte le chemin de sa construction"
 	exit 1
@@ -67,6 +68,9 @@ entete=$("$objdump" -p "$dossier/magasin.exe")
 for drapeau in "${voulus[@]}"; do
 	grep -qw "$drapeau" <<<"$entete" || { echo "magasin.exe sans $drapeau"; exit 1; }
 done
+# La marque d'UTF-8 : tout Bloc-notes lit alors les accents.
+[ "$(head -c 3 "$dossier/LISEZMOI.txt")" = $'\xef\xbb\xbf' ] ||
+	{ echo "LISEZMOI.txt sans marque d'UTF-8"; exit 1; }
 for texte in LISEZMOI.txt LICENSE.txt; do
 	if grep -qv $'\r$' "$dossier/$texte"; then
 		echo "$texte : une ligne sans fin de ligne Windows"
