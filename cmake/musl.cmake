@@ -62,8 +62,12 @@ file(WRITE "${specs}" "${texte_specs}")
 # musl ne définit pas : aucune version de la bibliothèque C de GNU n'est là.
 # Les drapeaux vont tels quels au shell : un chemin y est entre guillemets
 # (l'arbre peut être dans « Mes projets »).
+# rcrt1.o n'applique que des relocations relatives : une adresse de fonction
+# qui resterait liée à son symbole (ld le fait sur s390x) vaudrait zéro.
+# Rien n'est exporté d'un exécutable statique : tout symbole est caché, et
+# chaque adresse relative.
 set(CMAKE_CXX_FLAGS_INIT "-specs \"${specs}\"${inclure_cxx} \
--include \"${CMAKE_CURRENT_LIST_DIR}/musl-prereq.h\"")
+-include \"${CMAKE_CURRENT_LIST_DIR}/musl-prereq.h\" -fvisibility=hidden")
 # Les drapeaux de compilation, fichier specs compris, servent aussi à
 # l'édition des liens. Tout est lié statiquement (les essais de CMake aussi :
 # la bibliothèque C++ partagée de la machine est celle de la bibliothèque C

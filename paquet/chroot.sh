@@ -8,22 +8,15 @@
 #    paquet/chroot.sh DOSSIER
 # pbuilder et piuparts ont leur propre environnement : le TMPDIR de
 # l'appelant, un dossier de la machine, n'existe pas dans leurs chroots.
-# Le miroir est celui des sources apt de la machine. La base est gardée dans
-# DOSSIER/base.tgz et resservira ; les paquets arrivent dans DOSSIER/resultat.
+# La base est DOSSIER/base.tgz (paquet/base.sh) ; les paquets arrivent dans
+# DOSSIER/resultat.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 dossier=$(cd "$1" && pwd)
-# shellcheck source=/dev/null
-. /etc/os-release
-version=${VERSION_CODENAME:?version de Debian inconnue}
-miroir=$(apt-cache policy | awk -v s="$version/main" '$3 == s { print $2; exit }')
-[ -n "$miroir" ] || { echo "aucun miroir $version/main dans les sources apt" >&2; exit 1; }
 base=$dossier/base.tgz
-[ -f "$base" ] ||
-	env -u TMPDIR pbuilder create --basetgz "$base" --distribution "$version" \
-		--mirror "$miroir" >"$dossier/base.log" 2>&1 ||
-	{ tail -20 "$dossier/base.log"; exit 1; }
+infos=$("$source/paquet/base.sh" "$base")
+read -r version miroir <<<"$infos"
 rm -rf "$dossier/source" "$dossier/resultat"
 "$source/paquet/construire.sh" "$dossier/source" -S >"$dossier/source.log" 2>&1 ||
 	{ tail -20 "$dossier/source.log"; exit 1; }

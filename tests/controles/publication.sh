@@ -9,14 +9,20 @@
 # relogeable (static PIE : sans chargeur, RELRO, BIND_NOW), sans symboles,
 # avec la protection de pile, de son architecture, qui passe les cas de bout
 # en bout sous qemu-user sans bibliothèque C (armel sans le signe des NaN de
-# calcul) ; chaque zip a le contenu que tests/controles/zip.sh vérifie.
+# calcul) ; chaque zip a le contenu que tests/controles/zip.sh vérifie ;
+# chaque paquet Debian est de son architecture, ne dépend que de libc6, passe
+# lintian sans rien dire, et son programme passe les cas et séances, sous
+# qemu-user avec la bibliothèque C de l'architecture (sans émulateur pour
+# amd64 et i386).
 #    tests/controles/publication.sh          (après un commit : le clone prend HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=tests/joueurs/outils.sh
 . tests/joueurs/outils.sh
-exiger faketime:faketime git:git readelf:binutils
+exiger faketime:faketime git:git readelf:binutils lintian:lintian
 publication=$PWD/build/publication
+# Les deux publications font leurs paquets de chroot dans une même base.
+export MAGASIN_BASE_PBUILDER=$PWD/build/chroot/base.tgz
 version=$(dpkg-parsechangelog -S Version)
 LINUX=(amd64 arm64 armel armhf i386 mips64el mipsel ppc64el s390x)
 WINDOWS=(x64 x86)
@@ -46,6 +52,7 @@ echo "== les archives de la liste, et elles seules, chacune dans SHA256SUMS"
 attendues=()
 for arch in "${LINUX[@]}"; do attendues+=("magasin-$version-linux-$arch.tar.gz"); done
 for cible in "${WINDOWS[@]}"; do attendues+=("magasin-$version-windows-$cible.zip"); done
+for arch in "${LINUX[@]}"; do attendues+=("magasin_${version}_$arch.deb"); done
 liste=$(printf '%s\n' "${attendues[@]}" | LC_ALL=C sort)
 livrees=$(find "$publication" -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort)
 sommees=$(awk '{ print $2 }' "$publication/SHA256SUMS" | LC_ALL=C sort)
@@ -62,7 +69,7 @@ done
 # bibliothèque), RELRO et BIND_NOW, sans symboles ; la protection de pile se
 # lit dans les symboles gardés à côté de lui (magasin.debug).
 durci() { # ARCH EXE SYMBOLES
-	local bits entete
+	local bits entete autres
 	bits=$(dpkg-architecture -a "$1" -qDEB_HOST_ARCH_BITS)
 	entete=$(readelf -hlSdW "$2")
 	grep -q "Class: *ELF$bits" <<<"$entete" || { echo "pas un ELF de $bits bits"; return 1; }
@@ -71,6 +78,9 @@ durci() { # ARCH EXE SYMBOLES
 	grep -q "GNU_RELRO" <<<"$entete" || { echo "sans RELRO"; return 1; }
 	grep -qE "\(FLAGS\).*BIND_NOW" <<<"$entete" || { echo "sans BIND_NOW"; return 1; }
 	! grep -qE "\.symtab|\.debug" <<<"$entete" || { echo "garde ses symboles"; return 1; }
+	# rcrt1.o n'applique que les relocations relatives.
+	autres=$(readelf -rW "$2" | awk '$1 ~ /^[0-9a-f]+$/ && $3 !~ /_RELATIVE$/ { print $3 }' | sort -u)
+	[ -z "$autres" ] || { echo "a des relocations que rcrt1.o n'applique pas : $autres"; return 1; }
 	readelf -sW "$3" | grep -qE " FUNC .* [0-9]+ __stack_chk_fail$" ||
 		{ echo "sans la protection de pile"; return 1; }
 }
@@ -117,6 +127,45 @@ drwxr-xr-x $dossier/donnee/
 	else
 		cat "$tmp/$arch.log"
 		echecs+=("$arch")
+	fi
+done
+
+echo "== chaque paquet Debian : architecture, dépendances, lintian, cas et séances"
+# Le programme d'un paquet, déballé, sur chaque cas et séance.
+jouer_paquet() { # DEB ARCH
+	local d=$tmp/paquet-$2 emulateur=
+	mkdir "$d"
+	dpkg-deb -x "$1" "$d"
+	case $2 in
+	amd64 | i386) ;;
+	*) emulateur=$(tests/lanceurs/emulateur.sh "$2") ;;
+	esac
+	tests/joueurs/jouer-tout.sh "$d/usr/bin/magasin" "$emulateur"
+}
+debs=()
+declare -A joueurs
+for arch in "${LINUX[@]}"; do
+	deb=$publication/magasin_${version}_$arch.deb
+	debs+=("$deb")
+	champs="$(dpkg-deb -f "$deb" Architecture) | $(dpkg-deb -f "$deb" Depends)"
+	if ! grep -qxE "$arch \| libc6 \(>= [0-9.]+\)" <<<"$champs"; then
+		echo "$arch : Architecture | Depends du paquet : $champs"
+		echecs+=("$(basename "$deb")")
+	fi
+	jouer_paquet "$deb" "$arch" >"$tmp/paquet-$arch.log" 2>&1 &
+	joueurs[$arch]=$!
+done
+if ! rapport=$(lintian -I --pedantic --fail-on error,warning "${debs[@]}" 2>&1) ||
+	grep -E '^[EWI]: .* hardening-' <<<"$rapport"; then
+	echo "lintian : $rapport"
+	echecs+=(lintian)
+fi
+for arch in "${LINUX[@]}"; do
+	if wait "${joueurs[$arch]}"; then
+		echo "paquet $arch : $(tail -1 "$tmp/paquet-$arch.log")"
+	else
+		cat "$tmp/paquet-$arch.log"
+		echecs+=("magasin_${version}_$arch.deb")
 	fi
 done
 

@@ -10,7 +10,7 @@ prefixe=$1
 programme=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export PATH="$ici/../wine-capricieux:$PATH" MAGASIN_WINE_CAPRICE=$tmp/compte
+export PATH="$ici/../../lanceurs/wine-capricieux:$PATH" MAGASIN_WINE_CAPRICE=$tmp/compte
 unset MAGASIN_WINE_JOURNAL
 echo garbage >"$tmp/abime.exe"
 statut=0
