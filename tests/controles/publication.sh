@@ -131,17 +131,6 @@ drwxr-xr-x $dossier/donnee/
 done
 
 echo "== chaque paquet Debian : architecture, dépendances, lintian, cas et séances"
-# Le programme d'un paquet, déballé, sur chaque cas et séance.
-jouer_paquet() { # DEB ARCH
-	local d=$tmp/paquet-$2 emulateur=
-	mkdir "$d"
-	dpkg-deb -x "$1" "$d"
-	case $2 in
-	amd64 | i386) ;;
-	*) emulateur=$(tests/lanceurs/emulateur.sh "$2") ;;
-	esac
-	tests/joueurs/jouer-tout.sh "$d/usr/bin/magasin" "$emulateur"
-}
 debs=()
 declare -A joueurs
 for arch in "${LINUX[@]}"; do
@@ -152,7 +141,7 @@ for arch in "${LINUX[@]}"; do
 		echo "$arch : Architecture | Depends du paquet : $champs"
 		echecs+=("$(basename "$deb")")
 	fi
-	jouer_paquet "$deb" "$arch" >"$tmp/paquet-$arch.log" 2>&1 &
+	paquet/croise.sh --jouer "$deb" >"$tmp/paquet-$arch.log" 2>&1 &
 	joueurs[$arch]=$!
 done
 if ! rapport=$(lintian -I --pedantic --fail-on error,warning "${debs[@]}" 2>&1) ||
