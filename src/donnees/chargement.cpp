@@ -1,7 +1,7 @@
 // Chargement des articles et des clients depuis leurs fichiers texte.
 // Le fichier n'est jamais réécrit ; la lecture s'arrête sans message au
 // premier enregistrement incomplet.
-#include "systeme/entree.h"
+#include "systeme/lecture.h"
 #include "systeme/sortie.h"
 #include "tables.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "clavier.h"
-#include "systeme/entree.h"
+#include "systeme/lecture.h"
 #include "systeme/sortie.h"
 #include "systeme/systeme.h"
 

@@ -1,7 +1,6 @@
 // Entrée du programme, lue par son propre tampon au-dessus de read(2) : le
-// clavier et les deux fichiers de données, avec les règles de "%lld" et "%f"
-// de la bibliothèque C de GNU dans la locale C, quelle que soit la
-// bibliothèque C.
+// clavier et les deux fichiers de données, octet par octet. Les nombres y
+// sont lus par lecture.h.
 #pragma once
 
 #include <cstddef>
@@ -52,17 +51,26 @@ void ouvrirFlux(Flux *f, int fd, bool clavier);
 bool ouvrirFichier(Flux *f, const char *chemin, int *erreur);
 void fermerFichier(Flux *f);
 
-// Résultat d'une lecture : un nombre converti, rien de converti, ou la fin
-// de l'entrée atteinte avant tout autre caractère qu'un blanc.
-constexpr int LU = 1;
-constexpr int RIEN = 0;
+// La fin de l'entrée, là où un caractère était attendu.
 constexpr int FIN = -1;
 
-// Un entier lu comme "%lld", ramené à la borne 32 bits la plus proche.
-int lireEntier(Flux *f, std::int32_t *valeur);
-// Un réel lu comme "%f", à ceci près : quand un mot inf, infinity ou nan est
-// rompu, le caractère qui le rompt reste dans l'entrée au lieu d'être perdu.
-int lireReel(Flux *f, float *valeur);
+// Le tampon est vide : le remplir ; faux à la fin de l'entrée.
+bool remplirFlux(Flux *f);
+
+// Le caractère suivant, sans le prendre, ou FIN.
+inline int voirFlux(Flux *f)
+{
+	if (f->debut == f->fin && !remplirFlux(f)) [[unlikely]]
+		return FIN;
+	return static_cast<unsigned char>(f->tampon[f->debut]);
+}
+
+// Prend le caractère que voirFlux vient de rendre.
+inline void prendreFlux(Flux *f)
+{
+	f->debut++;
+}
+
 // Jette tout jusqu'au saut de ligne compris, ou jusqu'à la fin.
 void sauterLigne(Flux *f);
 

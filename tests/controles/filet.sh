@@ -58,7 +58,7 @@ for type in std::int32_t float; do
 {
 	viderSortie();"
 done
-planter src/systeme/entree.cpp "minuscule(c) <= 'f')" "minuscule(c) <= 'e')"
+planter src/systeme/lecture.cpp "minuscule(c) <= 'f')" "minuscule(c) <= 'e')"
 planter CMakeLists.txt 'COMMAND chmod go+rx ${dossiers}' 'COMMAND true ${dossiers}'
 planter cmake/cible.cmake 'CMAKE_CXX_COMPILER ${GNU_TYPE}-g++)' \
 	'CMAKE_CXX_COMPILER ${GNU_TYPE}-g++-absent)'

@@ -25,7 +25,7 @@
 #include <sched.h>
 
 #include "lecture.h"
-#include "systeme/entree.h"
+#include "systeme/lecture.h"
 
 namespace {
 

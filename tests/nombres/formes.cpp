@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "lecture.h"
-#include "systeme/entree.h"
+#include "systeme/lecture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "lecture.h"
-#include "systeme/entree.h"
+#include "systeme/lecture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tube_et_dossier.h"
-#include "systeme/entree.h"
+#include "systeme/lecture.h"
 #include "systeme/systeme.h"
 #include "systeme/utf16.h"
 
