@@ -26,4 +26,7 @@ case $arch in
 amd64 | i386) ;;
 *) emulateur=$("$source/tests/lanceurs/emulateur.sh" "$arch") ;;
 esac
-"$source/tests/joueurs/jouer-tout.sh" "$tmp/usr/bin/magasin" "$emulateur"
+# Sur armel, les float logiciels de libgcc donnent à x - NaN l'autre signe.
+options=()
+[ "$arch" != armel ] || options=(-n)
+"$source/tests/joueurs/jouer-tout.sh" "${options[@]}" "$tmp/usr/bin/magasin" "$emulateur"

@@ -15,12 +15,20 @@
 # qemu-user avec la bibliothèque C de l'architecture (sans émulateur pour
 # amd64 et i386).
 #    tests/controles/publication.sh          (après un commit : le clone prend HEAD)
+#    tests/controles/publication.sh --verifier [DOSSIER]
+# Avec --verifier, seules les archives et paquets déjà faits dans DOSSIER
+# (build/publication par défaut) sont vérifiés et essayés.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=tests/joueurs/outils.sh
 . tests/joueurs/outils.sh
 exiger faketime:faketime git:git readelf:binutils lintian:lintian
 publication=$PWD/build/publication
+verifier=0
+if [ "${1:-}" = --verifier ]; then
+	verifier=1
+	publication=$(realpath "${2:-$publication}")
+fi
 # Les deux publications font leurs paquets de chroot dans une même base.
 export MAGASIN_BASE_PBUILDER=$PWD/build/chroot/base.tgz
 version=$(dpkg-parsechangelog -S Version)
@@ -29,24 +37,28 @@ WINDOWS=(x64 x86)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-echo "== publication dans l'arbre"
-cmake --workflow --preset publication >"$tmp/ici.log" 2>&1 ||
-	{ cat "$tmp/ici.log"; exit 1; }
-(cd "$publication" && sha256sum --quiet -c SHA256SUMS)
+# La publication ici, puis dans un clone ailleurs : les mêmes sommes.
+publier_deux_fois() {
+	echo "== publication dans l'arbre"
+	cmake --workflow --preset publication >"$tmp/ici.log" 2>&1 ||
+		{ cat "$tmp/ici.log"; exit 1; }
 
-echo "== publication dans un clone ailleurs (chemin à blancs et accents, umask 077, autre fuseau, 7 h plus tard)"
-clone="$tmp/Mes projets/Développement/magasin"
-git clone -q . "$clone"
-(
-	umask 077
-	cd "$clone"
-	TZ=Pacific/Kiritimati faketime -f +7h cmake --workflow --preset publication
-) >"$tmp/clone.log" 2>&1 || { cat "$tmp/clone.log"; exit 1; }
-(cd "$clone/build/publication" && sha256sum --quiet -c SHA256SUMS)
-if ! diff -u "$publication/SHA256SUMS" "$clone/build/publication/SHA256SUMS"; then
-	echo "les téléchargements changent d'une construction à l'autre"
-	exit 1
-fi
+	echo "== publication dans un clone ailleurs (chemin à blancs et accents, umask 077, autre fuseau, 7 h plus tard)"
+	clone="$tmp/Mes projets/Développement/magasin"
+	git clone -q . "$clone"
+	(
+		umask 077
+		cd "$clone"
+		TZ=Pacific/Kiritimati faketime -f +7h cmake --workflow --preset publication
+	) >"$tmp/clone.log" 2>&1 || { cat "$tmp/clone.log"; exit 1; }
+	(cd "$clone/build/publication" && sha256sum --quiet -c SHA256SUMS)
+	if ! diff -u "$publication/SHA256SUMS" "$clone/build/publication/SHA256SUMS"; then
+		echo "les téléchargements changent d'une construction à l'autre"
+		exit 1
+	fi
+}
+[ "$verifier" = 1 ] || publier_deux_fois
+(cd "$publication" && sha256sum --quiet -c SHA256SUMS)
 
 echo "== les archives de la liste, et elles seules, chacune dans SHA256SUMS"
 attendues=()
@@ -78,8 +90,9 @@ durci() { # ARCH EXE SYMBOLES
 	grep -q "GNU_RELRO" <<<"$entete" || { echo "sans RELRO"; return 1; }
 	grep -qE "\(FLAGS\).*BIND_NOW" <<<"$entete" || { echo "sans BIND_NOW"; return 1; }
 	! grep -qE "\.symtab|\.debug" <<<"$entete" || { echo "garde ses symboles"; return 1; }
-	# rcrt1.o n'applique que les relocations relatives.
-	autres=$(readelf -rW "$2" | awk '$1 ~ /^[0-9a-f]+$/ && $3 !~ /_RELATIVE$/ { print $3 }' | sort -u)
+	# rcrt1.o n'applique que les relocations sans symbole (relatives).
+	autres=$(readelf -rW "$2" |
+		awk '$1 ~ /^[0-9a-f]+$/ && NF >= 5 && $5 != "+" { print $3, $5 }' | sort -u)
 	[ -z "$autres" ] || { echo "a des relocations que rcrt1.o n'applique pas : $autres"; return 1; }
 	readelf -sW "$3" | grep -qE " FUNC .* [0-9]+ __stack_chk_fail$" ||
 		{ echo "sans la protection de pile"; return 1; }

@@ -3,14 +3,18 @@
 # (sous COMMANDE, un émulateur, s'il est donné). Un cas sauté (code 77, une
 # locale absente) le dit ; sans aucun cas réussi, c'est un échec. Avec
 # -a ARBRE, les cas sont ceux de ARBRE/cas et ARBRE/pas-a-pas (les essais du
-# script lui-même) ; un arbre sans ces dossiers est une erreur.
-#    jouer-tout.sh [-a ARBRE] PROGRAMME [COMMANDE]
+# script lui-même) ; un arbre sans ces dossiers est une erreur. Avec -n, le
+# signe d'un NaN de calcul n'est pas comparé (armel : rejouer.py
+# --nan-sans-signe).
+#    jouer-tout.sh [-a ARBRE] [-n] PROGRAMME [COMMANDE]
 set -u
 joueurs=$(cd "$(dirname "$0")" && pwd)
 arbre=${joueurs%/*}
-while getopts a: option; do
+options_cas=
+while getopts a:n option; do
 	case $option in
 	a) arbre=$OPTARG ;;
+	n) options_cas=--nan-sans-signe ;;
 	*) exit 2 ;;
 	esac
 done
@@ -24,8 +28,8 @@ journal=$(mktemp)
 liste=$(mktemp)
 trap 'rm -f "$journal" "$liste"' EXIT
 joues=0 reussis=0 echecs=0
-jouer() { # JOUEUR FICHIER
-	python3 "$joueurs/$1" --emulateur="$emulateur" "$programme" "$2" </dev/null \
+jouer() { # JOUEUR FICHIER [OPTION]
+	python3 "$joueurs/$1" --emulateur="$emulateur" ${3:+"$3"} "$programme" "$2" </dev/null \
 		>"$journal" 2>&1
 	statut=$?
 	joues=$((joues + 1))
@@ -38,7 +42,7 @@ jouer() { # JOUEUR FICHIER
 # Une liste dans un fichier, un nom par ligne : un nom peut avoir des blancs.
 find "$arbre/cas" -name '*.cas' | sort >"$liste"
 while IFS= read -r cas; do
-	jouer rejouer.py "$cas"
+	jouer rejouer.py "$cas" "$options_cas"
 done <"$liste"
 find "$arbre/pas-a-pas" -name '*.seance' | sort >"$liste"
 while IFS= read -r seance; do
