@@ -72,8 +72,8 @@ set(CMAKE_CXX_FLAGS_INIT "-specs \"${specs}\"${inclure_cxx} \
 # l'édition des liens. Tout est lié statiquement (les essais de CMake aussi :
 # la bibliothèque C++ partagée de la machine est celle de la bibliothèque C
 # de GNU) ; l'exécutable est relogeable comme partout, par -static-pie
-# (CMakeLists.txt). En Release, il est livré sans symboles.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# (CMakeLists.txt). Livré tel quel, il est sans symboles.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
 # Pas de tests unitaires, faute d'une bibliothèque C++ compilée pour musl
 # (GoogleTest en demande une).
 set(MAGASIN_SANS_BIBLIOTHEQUE_CXX ON)

@@ -78,10 +78,11 @@ done
 
 # L'exécutable d'une archive Linux : de la taille de mots de son
 # architecture, statique et relogeable (type DYN, sans chargeur ni
-# bibliothèque), RELRO et BIND_NOW, sans symboles ; la protection de pile se
-# lit dans les symboles gardés à côté de lui (magasin.debug).
-durci() { # ARCH EXE SYMBOLES
-	local bits entete autres
+# bibliothèque), RELRO et BIND_NOW, sans symboles ; le code du programme
+# appelle la protection de pile (les objets de son arbre, dont il est fait,
+# demandent __stack_chk_fail ; celle de musl y serait de toute façon).
+durci() { # ARCH EXE ARBRE
+	local bits entete autres symboles
 	bits=$(dpkg-architecture -a "$1" -qDEB_HOST_ARCH_BITS)
 	entete=$(readelf -hlSdW "$2")
 	grep -q "Class: *ELF$bits" <<<"$entete" || { echo "pas un ELF de $bits bits"; return 1; }
@@ -94,7 +95,8 @@ durci() { # ARCH EXE SYMBOLES
 	autres=$(readelf -rW "$2" |
 		awk '$1 ~ /^[0-9a-f]+$/ && NF >= 5 && $5 != "+" { print $3, $5 }' | sort -u)
 	[ -z "$autres" ] || { echo "a des relocations que rcrt1.o n'applique pas : $autres"; return 1; }
-	readelf -sW "$3" | grep -qE " FUNC .* [0-9]+ __stack_chk_fail$" ||
+	symboles=$(readelf -sW "$3/libmagasin_coeur.a")
+	grep -qE " UND __stack_chk_fail(_local)?$" <<<"$symboles" ||
 		{ echo "sans la protection de pile"; return 1; }
 }
 
@@ -123,7 +125,7 @@ drwxr-xr-x $dossier/donnee/
 	tar xzf "$archive" -C "$tmp/deballe"
 	exe=$tmp/deballe/$dossier/magasin
 	arbre=$publication/construction/linux-$arch
-	if ! raison=$(durci "$arch" "$exe" "$arbre/magasin.debug"); then
+	if ! raison=$(durci "$arch" "$exe" "$arbre"); then
 		echo "$arch : l'exécutable $raison"
 		echecs+=("$arch")
 		continue
