@@ -24,7 +24,10 @@ instructions, par le programme (src/systeme/nombres.cpp) et par snprintf
 durcie : le commit 08aa5b1 (un printf par ligne, la sortie vidée avant
 chaque lecture) compilé avec les drapeaux de la Release livrée, puis le
 dépôt et la référence avec ceux de dpkg-buildflags (hardening=+all, CPPFLAGS
-ajoutés à CXXFLAGS comme le fait debhelper pour CMake).
+ajoutés à CXXFLAGS comme le fait debhelper pour CMake). La longue session
+prend les références 1 à 5 de la table de 100 ; --fond, les références 96
+à 100 ; --magasin, la table d'un magasin, dont presque chaque nombre a trois
+chiffres ou plus (références et clients de 1001 à 1100, prix de 100 à 999).
 """
 import argparse
 import contextlib
@@ -80,10 +83,12 @@ def session_client(operations):
 
 
 # Un cycle de menu : 28 invites, 11 passages par le menu, sur les références
-# premiere à premiere + 4.
-def cycle(premiere):
+# premiere à premiere + 4 ; chacune ajoutée en autant d'exemplaires que son
+# rang dans la table (ou que son rang dans le cycle, avec petites).
+def cycle(premiere, petites=False):
     refs = range(premiere, premiere + 5)
-    return ("".join(f"2\n{ref}\n{ref}\n" for ref in refs) + "1\n" +
+    return ("".join(f"2\n{ref}\n{ref - premiere + 1 if petites else ref}\n" for ref in refs) +
+            "1\n" +
             "".join(f"4\n{ref}\n{(ref - premiere + 1) * 3}\n" for ref in refs[:3]) +
             f"3\n{refs[4]}\n" + "5\n")
 
@@ -98,6 +103,27 @@ def session_cycles(cycles, fond=False):
     return ("2\n100000 100000 1\n" + cycle(96 if fond else 1) * cycles + "9\n").encode()
 
 
+# La table d'un magasin : références et numéros de client de 1001 à 1100,
+# poids, volumes, prix et cagnottes de 100 à 999 unités, avec leurs
+# centimes.
+def table_du_magasin(dossier):
+    os.makedirs(dossier)
+    with open(os.path.join(dossier, "articles.txt"), "w") as f:
+        for i in range(100):
+            f.write(f"{1001 + i} {100 + i * 37 % 900}.{i * 13 % 100:02d} "
+                    f"{120 + i * 53 % 800}.50 {149 + i * 71 % 850}.90\n")
+    with open(os.path.join(dossier, "client.txt"), "w") as f:
+        for i in range(100):
+            f.write(f"{1001 + i} {100 + i * 29 % 900}.{i * 7 % 100:02d} 0\n")
+
+
+def session_du_magasin(cycles):
+    """Sur la table d'un magasin, le client 1001 et `cycles` cycles de menu
+    sur les références 1001 à 1005, chacune de 1 à 5 exemplaires : presque
+    chaque nombre écrit ou lu a trois chiffres ou plus."""
+    return ("2\n100000 100000 1001\n" + cycle(1001, petites=True) * cycles + "9\n").encode()
+
+
 @contextlib.contextmanager
 def dossier_de_lancement(donnees, entree):
     """Un dossier où donnee/ est une copie de `donnees`, et l'entrée dans un
@@ -109,10 +135,11 @@ def dossier_de_lancement(donnees, entree):
         yield dossier, f
 
 
-def callgrind(entree, lire, commande=None):
-    """Lance le programme (ou commande) sous callgrind sur les 100 articles ;
-    rend ce que `lire` tire du fichier de résultats."""
-    with dossier_de_lancement(CENT, entree) as (dossier, f):
+def callgrind(entree, lire, commande=None, donnees=CENT):
+    """Lance le programme (ou commande) sous callgrind sur les 100 articles
+    (ou les tables de donnees) ; rend ce que `lire` tire du fichier de
+    résultats."""
+    with dossier_de_lancement(donnees, entree) as (dossier, f):
         sortie = os.path.join(dossier, "cg.out")
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={sortie}"]
                        + (commande or [PROGRAMME]),
@@ -129,9 +156,9 @@ def total_callgrind(sortie):
     raise SystemExit("callgrind : pas de total")
 
 
-def instructions(entree):
+def instructions(entree, donnees=CENT):
     """Instructions comptées par callgrind pour un lancement complet."""
-    return callgrind(entree, total_callgrind)
+    return callgrind(entree, total_callgrind, donnees=donnees)
 
 
 def ecritures(entree):
@@ -219,12 +246,17 @@ def construire(source, dossier, variables):
     return os.path.join(dossier, "magasin")
 
 
-def comparer_a_la_reference(cycles, fond):
+def comparer_a_la_reference(cycles, fond, magasin):
     """La longue session et le démarrage, le dépôt contre la référence, dans
     les deux compilations."""
     global PROGRAMME
-    longue = session_cycles(cycles, fond)
     with tempfile.TemporaryDirectory(prefix="banc-reference-") as dossier:
+        donnees = CENT
+        longue = session_cycles(cycles, fond)
+        if magasin:
+            donnees = os.path.join(dossier, "magasin")
+            table_du_magasin(donnees)
+            longue = session_du_magasin(cycles)
         source = os.path.join(dossier, "source")
         os.mkdir(source)
         archive = subprocess.run(["git", "-C", RACINE, "archive", REFERENCE], check=True,
@@ -235,7 +267,7 @@ def comparer_a_la_reference(cycles, fond):
                    PROGRAMME),
                   ("dpkg-buildflags", construire(source, os.path.join(dossier, "d"), dpkg),
                    construire(RACINE, os.path.join(dossier, "p"), dpkg))]
-        refs = "96 à 100" if fond else "1 à 5"
+        refs = "1001 à 1005 d'un magasin" if magasin else "96 à 100" if fond else "1 à 5"
         print(f"session donnée d'avance, {cycles} cycles (références {refs}), contre "
               f"{REFERENCE} durci (instructions, callgrind)")
         print(f"  {'':<34} {'référence':>12} {'programme':>12} {'rapport':>8}")
@@ -243,7 +275,7 @@ def comparer_a_la_reference(cycles, fond):
             for quoi, entree in (("session", longue), ("démarrage", b"3\n")):
                 mesures = []
                 for PROGRAMME in (reference, programme):
-                    mesures.append(instructions(entree))
+                    mesures.append(instructions(entree, donnees))
                 a, b = (f"{m:,}".replace(",", " ") for m in mesures)
                 print(f"  {nom + ', ' + quoi:<34} {a:>12} {b:>12} {mesures[1] / mesures[0]:>8.4f}")
         print("  drapeaux de dpkg-buildflags : " + shlex.join(
@@ -304,6 +336,8 @@ def main():
     a.add_argument("--cycles", type=int, default=300)
     a.add_argument("--fond", action="store_true",
                    help="la longue session sur les dernières références de la table")
+    a.add_argument("--magasin", action="store_true",
+                   help="la longue session sur la table d'un magasin (nombres de 100 et plus)")
     a.add_argument("--programme")
     a.add_argument("--reference", action="store_true",
                    help=f"la longue session seule, contre {REFERENCE} durci, dans les deux compilations")
@@ -317,7 +351,7 @@ def main():
     else:
         compiler()
     if args.reference:
-        return comparer_a_la_reference(args.cycles, args.fond)
+        return comparer_a_la_reference(args.cycles, args.fond, args.magasin)
     longue, nb = session_client(args.operations)
     courte, nb_court = session_client(args.operations // 10)
     scenarios = [

@@ -61,13 +61,24 @@ static const std::uint32_t PUISSANCES[] = {
 	return finale;
 }
 
-// Les chiffres de n ; rend la fin de ce qui est écrit. Sous 100, le cas
-// courant des écrans (références, quantités, unités d'un prix), sans en
-// compter la longueur.
+// Les chiffres de n ; rend la fin de ce qui est écrit. Sous 10 000, le cas
+// courant des écrans (références, quantités, unités d'un prix ou d'un
+// total), sans en compter la longueur : une paire, ou deux.
 static inline char *chiffres(char *dest, std::uint32_t n)
 {
-	if (n >= 100) [[unlikely]]
+	if (n >= 10000) [[unlikely]]
 		return chiffresLong(dest, n);
+	if (n >= 100) {
+		const std::uint32_t q = n / 100;
+		if (q < 10)
+			*dest++ = static_cast<char>('0' + q);
+		else {
+			paire(dest, q);
+			dest += 2;
+		}
+		paire(dest, n - q * 100);
+		return dest + 2;
+	}
 	if (n < 10) {
 		dest[0] = static_cast<char>('0' + n);
 		return dest + 1;
