@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tube_et_dossier.h"
 #include "systeme/lecture.h"
 #include "systeme/systeme.h"
 #include "systeme/utf16.h"
+#include "tube_et_dossier.h"
 
 namespace fs = std::filesystem;
 

@@ -16,9 +16,9 @@
 #include "client/client.h"
 #include "donnees/clavier.h"
 #include "donnees/tables.h"
-#include "tube_et_dossier.h"
 #include "responsable/responsable.h"
 #include "systeme/sortie.h"
+#include "tube_et_dossier.h"
 
 namespace {
 
