@@ -51,6 +51,7 @@ done
 # dans la construction du paquet que vérifie l'intégration (preset paquet,
 # pbuilder), et le programme est le même.
 source_deb=$dossier/construction/debian-source
+options_deb="nocheck parallel=$(nproc)"
 dans_le_chroot() { # ARCH ARBRE
 	if [ ! -d "$source_deb" ]; then
 		[ "$(id -u)" = 0 ] || { echo "pbuilder demande root (sudo)" >&2; return 1; }
@@ -60,7 +61,7 @@ dans_le_chroot() { # ARCH ARBRE
 	fi
 	# L'environnement du chroot est le sien (ni TMPDIR ni faketime d'ici).
 	env -u TMPDIR -u LD_PRELOAD -u FAKETIME -u LC_ALL -u LANGUAGE LANG=C \
-		DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+		DEB_BUILD_OPTIONS="$options_deb" \
 		pbuilder build --configfile paquet/pbuilderrc --basetgz "$base" \
 		--host-arch "$1" --profiles cross,nocheck --buildresult "$2" \
 		"$source_deb"/magasin_*.dsc
@@ -71,14 +72,13 @@ for arch in "${DEBIAN[@]}"; do
 	echo "== debian-$arch"
 	rm -rf "$arbre"
 	mkdir -p "$arbre"
+	profils=(--build-profiles=nocheck)
+	[ "$arch" = "$machine" ] || profils=(-a "$arch" "--build-profiles=cross,nocheck")
 	if printf '%s\n' "${EN_CHROOT[@]}" | grep -qx "$arch"; then
 		dans_le_chroot "$arch" "$arbre" >"$arbre.log" 2>&1
-	elif [ "$arch" = "$machine" ]; then
-		DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" paquet/construire.sh "$arbre" \
-			-b --build-profiles=nocheck >"$arbre.log" 2>&1
 	else
-		DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" paquet/construire.sh "$arbre" \
-			-b -a "$arch" --build-profiles=cross,nocheck >"$arbre.log" 2>&1
+		DEB_BUILD_OPTIONS="$options_deb" paquet/construire.sh "$arbre" -b "${profils[@]}" \
+			>"$arbre.log" 2>&1
 	fi || { tail -30 "$arbre.log"; exit 1; }
 	cp -t "$dossier/" "$arbre"/magasin_*_"$arch".deb
 done

@@ -2,8 +2,8 @@
 # Les téléchargements tels qu'ils sont livrés : cmake --workflow --preset
 # publication dans cet arbre, puis dans un clone ailleurs, sous un autre
 # masque, un autre fuseau et une autre heure (faketime), dans un dossier dont
-# le nom a des blancs et des accents, doit donner les
-# mêmes SHA256SUMS, que sha256sum -c accepte. La publication porte les
+# le nom a des blancs et des accents, doit donner les mêmes SHA256SUMS, que
+# sha256sum -c accepte. La publication porte les
 # archives de la liste d'ici, et elles seules, chacune dans SHA256SUMS. Chaque
 # archive Linux a ses fichiers et leurs droits, et un exécutable statique
 # relogeable (static PIE : sans chargeur, RELRO, BIND_NOW), sans symboles,
