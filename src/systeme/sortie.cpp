@@ -2,9 +2,9 @@
 // lieu aux mêmes moments et avec les mêmes tailles que par fputs et fwrite
 // de la bibliothèque C de GNU : un script qui lit les deux flux sur un même
 // tube voit le même entrelacement, quelle que soit la bibliothèque C.
-#include <cerrno>
 #include <cstring>
 
+#include "erreurs.h"
 #include "sortie.h"
 #include "systeme.h"
 
@@ -175,58 +175,13 @@ void signaler(Texte texte)
 	(void)ecrireFd(SORTIE_ERREURS, texte.octets, texte.n);
 }
 
-// Les textes de la bibliothèque C de GNU pour les erreurs que open(2) peut
-// rendre à une ouverture en lecture seule : le message est le même avec
-// toute bibliothèque C. Au-delà, celui de la bibliothèque en place.
-static const char *texteErreur(int erreur)
-{
-	static const struct {
-		int numero;
-		const char *texte;
-	} TEXTES[] = {
-		{EPERM, "Operation not permitted"},
-		{ENOENT, "No such file or directory"},
-		{EINTR, "Interrupted system call"},
-		{EIO, "Input/output error"},
-		{ENXIO, "No such device or address"},
-		{EAGAIN, "Resource temporarily unavailable"},
-		{ENOMEM, "Cannot allocate memory"},
-		{EACCES, "Permission denied"},
-		{EFAULT, "Bad address"},
-		{EBUSY, "Device or resource busy"},
-		{ENODEV, "No such device"},
-		{ENOTDIR, "Not a directory"},
-		{EISDIR, "Is a directory"},
-		{EINVAL, "Invalid argument"},
-		{ENFILE, "Too many open files in system"},
-		{EMFILE, "Too many open files"},
-		{ETXTBSY, "Text file busy"},
-		{EFBIG, "File too large"},
-		{ENAMETOOLONG, "File name too long"},
-		{ELOOP, "Too many levels of symbolic links"},
-		{EOVERFLOW, "Value too large for defined data type"},
-		{EOPNOTSUPP, "Operation not supported"},
-#ifdef ESTALE // inconnues de Windows
-		{ESTALE, "Stale file handle"},
-		{EDQUOT, "Disk quota exceeded"},
-#endif
-	};
-	for (const auto &t : TEXTES)
-		if (t.numero == erreur)
-			return t.texte;
-	return std::strerror(erreur);
-}
-
 void signalerOuverture(int erreur)
 {
 	// Une seule écriture, comme perror : la ligne est faite d'abord.
-	char ligne[256];
-	std::size_t n = 0;
-	for (const char *p = "fopen: "; *p != '\0'; p++)
-		ligne[n++] = *p;
-	for (const char *p = texteErreur(erreur);
-	     *p != '\0' && n < sizeof ligne - 1; p++)
-		ligne[n++] = *p;
+	static constexpr Texte FOPEN = "fopen: ";
+	char ligne[FOPEN.n + TEXTE_ERREUR_MAX + 1];
+	std::memcpy(ligne, FOPEN.octets, FOPEN.n);
+	std::size_t n = FOPEN.n + texteErreur(ligne + FOPEN.n, erreur);
 	ligne[n++] = '\n';
 	(void)ecrireFd(SORTIE_ERREURS, ligne, n);
 }
