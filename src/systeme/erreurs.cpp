@@ -100,9 +100,6 @@ const Erreur ERREURS[] = {
 #if EWOULDBLOCK != EAGAIN // Windows
 	{EWOULDBLOCK, "Resource temporarily unavailable"},
 #endif
-#if EDEADLOCK != EDEADLK // mips, powerpc
-	{EDEADLOCK, "File locking deadlock error"},
-#endif
 #ifdef __linux__
 	{ENOTBLK, "Block device required"},
 	{ECHRNG, "Channel number out of range"},
