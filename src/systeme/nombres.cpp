@@ -61,6 +61,17 @@ static const std::uint32_t PUISSANCES[] = {
 	return finale;
 }
 
+// n < 100 : un chiffre, ou une paire ; rend la fin de ce qui est écrit.
+static inline char *sousCent(char *dest, std::uint32_t n)
+{
+	if (n < 10) {
+		dest[0] = static_cast<char>('0' + n);
+		return dest + 1;
+	}
+	paire(dest, n);
+	return dest + 2;
+}
+
 // Les chiffres de n ; rend la fin de ce qui est écrit. Sous 10 000, le cas
 // courant des écrans (références, quantités, unités d'un prix ou d'un
 // total), sans en compter la longueur : une paire, ou deux.
@@ -68,22 +79,11 @@ static inline char *chiffres(char *dest, std::uint32_t n)
 {
 	if (n >= 10000) [[unlikely]]
 		return chiffresLong(dest, n);
-	if (n >= 100) {
-		const std::uint32_t q = n / 100;
-		if (q < 10)
-			*dest++ = static_cast<char>('0' + q);
-		else {
-			paire(dest, q);
-			dest += 2;
-		}
-		paire(dest, n - q * 100);
-		return dest + 2;
-	}
-	if (n < 10) {
-		dest[0] = static_cast<char>('0' + n);
-		return dest + 1;
-	}
-	paire(dest, n);
+	if (n < 100)
+		return sousCent(dest, n);
+	const std::uint32_t q = n / 100;
+	dest = sousCent(dest, q);
+	paire(dest, n - q * 100);
 	return dest + 2;
 }
 
