@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Le paquet Debian tel que Debian le construit (paquet/construire.sh, sans
-# relancer la suite) : lintian pédant sans erreur ni avertissement sur le
-# .changes, Depends présent, dossiers en 0755, champs et contenu, session du
-# programme extrait ; puis deux constructions du paquet source qui diffèrent
-# par le masque (022 et 077), le chemin, le fuseau, la locale et l'heure
-# donnent des .deb identiques (reprotest). Chaque vérification est d'abord
+# relancer la suite) : lintian pédant muet sur le .changes, Depends
+# présent, dossiers en 0755, champs et contenu, session du programme
+# extrait ; puis deux constructions du paquet source qui diffèrent par le
+# masque (022 et 077), le chemin, le fuseau, la locale et l'heure donnent
+# des .deb identiques (reprotest). Chaque vérification est d'abord
 # essayée sur un paquet où sa faute est plantée, et doit l'y voir.
 # Hors de la suite de CMake, qu'il construirait lui-même ; .ci/run le lance.
 #    tests/controles/paquet.sh
@@ -22,14 +22,6 @@ echec() { echo "paquet : $*" >&2; exit 1; }
 debut=$SECONDS
 
 # Les vérifications : vrai si tout va bien, sinon elles disent ce qui cloche.
-# Une étiquette de durcissement, même de simple information (I:), compte.
-lintian_muet() { # .changes ou .deb
-	local rapport
-	rapport=$(lintian -I --pedantic --fail-on error,warning "$1" 2>/dev/null) ||
-		{ echo "lintian : $rapport"; return 1; }
-	! grep -E '^[EWI]: .* hardening-' <<<"$rapport" ||
-		{ echo "lintian : durcissement incomplet"; return 1; }
-}
 # blhc lit les lignes de compilation et d'édition de liens du journal, sans
 # rien ignorer : il faut chaque drapeau de durcissement de dpkg-buildflags
 # (debian/rules coupe les annonces de CMake, « [ 21%] Building ... », que

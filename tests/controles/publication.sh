@@ -159,11 +159,7 @@ for arch in "${LINUX[@]}"; do
 	paquet/croise.sh --jouer "$deb" >"$tmp/paquet-$arch.log" 2>&1 &
 	joueurs[$arch]=$!
 done
-if ! rapport=$(lintian -I --pedantic --fail-on error,warning "${debs[@]}" 2>&1) ||
-	grep -E '^[EWI]: .* hardening-' <<<"$rapport"; then
-	echo "lintian : $rapport"
-	echecs+=(lintian)
-fi
+lintian_muet "${debs[@]}" || echecs+=(lintian)
 for arch in "${LINUX[@]}"; do
 	if wait "${joueurs[$arch]}"; then
 		echo "paquet $arch : $(tail -1 "$tmp/paquet-$arch.log")"
